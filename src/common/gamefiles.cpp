@@ -1,0 +1,48 @@
+#include "common/gamefiles.h"
+
+#include "common/files.h"
+#include "common/platform/platform.h"
+#include "common/textfile.h"
+
+namespace vorn {
+
+bool IsPortableFileNamePart(const std::string& gameText) {
+  for (char c : gameText) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+    switch (c) {
+      case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> GameConfigPath(const std::string& appPath, const std::string& gameText,
+                                          const std::string& baseName) {
+  if (!IsPortableFileNamePart(gameText)) return std::nullopt;
+  return appPath + "cfg" + platform::Separator() + gameText + "_" + baseName;
+}
+
+std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName) { return appPath + baseName; }
+
+std::string FileInUse(const ConfigLocation& where, const std::string& baseName) {
+  if (where.perGame) {
+    if (auto own = GameConfigPath(where.appPath, where.gameText, baseName); own && FileExists(*own))
+      return ResolvePath(*own);
+  }
+  return ResolvePath(GlobalConfigPath(where.appPath, baseName));
+}
+
+SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text) {
+  std::string global = GlobalConfigPath(where.appPath, baseName);
+  if (!WriteTextFile(global, text)) return SaveOutcome::GlobalNotWritten;
+  if (where.perGame) {
+    if (auto own = GameConfigPath(where.appPath, where.gameText, baseName)) CopyFileOver(global, *own);
+  }
+  return SaveOutcome::Saved;
+}
+
+}  // namespace vorn

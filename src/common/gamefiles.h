@@ -1,0 +1,40 @@
+#pragma once
+// Where a configuration file lives: globally in AppPath, or per game as
+// AppPath + "cfg" + separator + list text + "_" + base name.
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+// Which game's files a dialog or the launch works on.
+struct ConfigLocation {
+  std::string appPath;   // ends in the separator
+  bool perGame = false;  // the "Game Setting" switch
+  std::string gameText;  // the selected game's list text
+};
+
+// True when `gameText` can be part of a file name on every platform (none of
+// \ / : * ? " < > | and no control character).
+bool IsPortableFileNamePart(const std::string& gameText);
+
+// The per-game name of `baseName`; nullopt when the list text holds a
+// character that file names cannot hold: such a file cannot exist.
+std::optional<std::string> GameConfigPath(const std::string& appPath, const std::string& gameText,
+                                          const std::string& baseName);
+
+// The per-game copy when the switch is on and that copy is non-empty, else
+// the global file. The path returned names the file as found on disk.
+std::string FileInUse(const ConfigLocation& where, const std::string& baseName);
+
+enum class SaveOutcome { Saved, GlobalNotWritten };
+
+// Writes `text` to the global file; when that worked and the switch is on,
+// copies it over the per-game name (skipped silently when the cfg folder is
+// missing or the name cannot exist). A global file that could not be written
+// is never copied: the game's own copy would be lost.
+SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text);
+
+// The global path of a configuration file.
+std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName);
+
+}  // namespace vorn

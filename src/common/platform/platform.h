@@ -1,0 +1,43 @@
+#pragma once
+// The operating system behind one interface: posix_x11.cpp on Linux,
+// win32.cpp on Windows. Core code reaches the system only through here and
+// through std::filesystem.
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/datetime.h"
+
+namespace vorn::platform {
+
+// '/' on Linux, '\\' on Windows; AppPath and relative names end/join with it.
+char Separator();
+
+// True where the file system tells "a" from "A"; names are then looked up
+// without regard to case when the exact name is missing.
+bool CaseSensitiveFileSystem();
+
+// The 8.3 form of an existing path on Windows; the path unchanged elsewhere
+// or when there is none.
+std::string ShortPath(const std::string& path);
+
+// Text in the system's single-byte code page <-> UTF-8.
+std::string ToCodePage(std::string_view utf8);
+std::string FromCodePage(std::string_view bytes);
+
+LocalDateTime ToLocalTime(std::time_t t);
+std::optional<std::time_t> FromLocalTime(const LocalDateTime& t);
+std::string FormatShortDate(const LocalDateTime& t);
+std::string FormatLongTime(const LocalDateTime& t);
+
+// A file that must not be replaced: read-only attribute / no owner write bit.
+bool IsReadOnlyFile(const std::string& path);
+// Moves `from` over `to` in one step; false leaves `to` as it was.
+bool ReplaceFileAtomically(const std::string& from, const std::string& to);
+
+// The folder the running program lives in, ending in Separator().
+std::string ProgramFolder();
+
+}  // namespace vorn::platform

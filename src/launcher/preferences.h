@@ -1,0 +1,49 @@
+#pragma once
+// Every key of the launcher's preferences, with its section, default and the
+// conversion its readers apply. No key text appears anywhere else.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/settings_store.h"
+
+namespace vorn {
+
+enum class Pref {
+  AppPath,
+  LastUsedVersion,
+  LastUsedGame,
+  LastUsedRenderer,
+  Close,
+  GameSetting,
+  Log,
+  ShotInterval,
+  Bezel,
+  StartTrainer,
+  ListAvailableGames,
+  BackgroundSize,
+};
+
+struct PrefInfo {
+  const char* section;
+  const char* key;
+  const char* fallback;  // returned when the key is missing
+};
+
+const PrefInfo& PrefKeyInfo(Pref pref);
+
+std::string ReadPrefText(const SettingsStore& store, Pref pref);
+std::optional<std::int16_t> ReadPrefInteger(const SettingsStore& store, Pref pref);
+std::optional<std::int32_t> ReadPrefLong(const SettingsStore& store, Pref pref);
+std::optional<double> ReadPrefNumber(const SettingsStore& store, Pref pref);
+std::optional<bool> ReadPrefBoolean(const SettingsStore& store, Pref pref);
+std::int32_t ReadPrefLeadingNumber(const SettingsStore& store, Pref pref);
+bool WritePref(SettingsStore& store, Pref pref, const std::string& value);
+
+// The background picture chosen for a game: section "BG", the list text as key.
+inline constexpr char kBackgroundSection[] = "BG";
+
+// AppPath: "Settings"/"AppPath" or the launcher's own folder, ending in the separator.
+std::string ReadAppPath(const SettingsStore& store, const std::string& programFolder);
+
+}  // namespace vorn

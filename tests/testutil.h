@@ -1,0 +1,64 @@
+#pragma once
+// Small helpers shared by the tests: a temporary folder that cleans up after
+// itself and one-line file writers.
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "common/datetime.h"
+#include "common/platform/platform.h"
+
+namespace vorn::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("vornfe-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder as an AppPath: ending in the separator.
+  std::string App() const { return path_.string() + platform::Separator(); }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline void WriteSized(const std::string& path, std::uintmax_t length) {
+  WriteBytes(path, "");
+  std::filesystem::resize_file(path, length);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Installs a fixed clock for the writers' header stamps while in scope.
+class ScopedClock {
+ public:
+  explicit ScopedClock(LocalDateTime t) : clock_(t) { SetCurrentClock(&clock_); }
+  ~ScopedClock() { SetCurrentClock(nullptr); }
+
+ private:
+  FixedClock clock_;
+};
+
+}  // namespace vorn::test
