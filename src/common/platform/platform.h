@@ -40,4 +40,20 @@ bool ReplaceFileAtomically(const std::string& from, const std::string& to);
 // The folder the running program lives in, ending in Separator().
 std::string ProgramFolder();
 
+// A program started without waiting for it.
+struct ProgramStart {
+  std::string program;                 // full path
+  std::vector<std::string> arguments;  // each reaches the program as one argument
+  std::string workingFolder;
+  std::string outputFile;  // standard output is written here when not empty
+  // Where batch files run (Windows), this batch file is started minimised
+  // without focus instead; it holds the same command and redirects by itself.
+  std::string batchFile;
+};
+
+// Starts the program and returns at once. False, with a reason a person can
+// read, when nothing could be started (missing program, no permission, no
+// Windows program loader).
+bool StartProgram(const ProgramStart& start, std::string* reason);
+
 }  // namespace vorn::platform

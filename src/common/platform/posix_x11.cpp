@@ -1,9 +1,15 @@
 // Linux implementation of the platform layer.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <system_error>
 
@@ -144,6 +150,103 @@ std::string ProgramFolder() {
   std::string folder = ec ? std::filesystem::current_path(ec).string() : exe.parent_path().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
+}
+
+}  // namespace vorn::platform
+
+// ---------------------------------------------------------------------------
+// Starting programs. No shell is involved: the arguments reach the program as
+// they are. A Windows program (a file beginning with "MZ") runs through wine.
+
+namespace vorn::platform {
+namespace {
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
+    std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+bool IsWindowsProgram(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[2] = {};
+  return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+}  // namespace
+
+bool StartProgram(const ProgramStart& start, std::string* reason) {
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  struct stat st {};
+  if (stat(start.program.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return fail("ERROR: the program " + start.program + " was not found");
+
+  std::vector<std::string> argv;
+  if (IsWindowsProgram(start.program)) {
+    std::string wine = FindOnPath("wine");
+    if (wine.empty()) return fail("ERROR: wine was not found on the PATH; it is needed to run " + start.program);
+    argv.push_back(wine);
+  } else if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
+    return fail("ERROR: the program " + start.program + " may not be run (no execute permission)");
+  }
+  argv.push_back(start.program);
+  argv.insert(argv.end(), start.arguments.begin(), start.arguments.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  int report[2];  // carries the errno of a failed exec back to us
+  if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("ERROR: ") + std::strerror(errno));
+  pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return fail(std::string("ERROR: ") + std::strerror(errno));
+  }
+  if (child == 0) {
+    // The middle process exits at once so the program is never our zombie.
+    setsid();
+    if (fork() != 0) _exit(0);
+    int err = 0;
+    if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
+    if (!err) {
+      int in = open("/dev/null", O_RDONLY);
+      if (in >= 0) dup2(in, 0);
+      if (!start.outputFile.empty()) {
+        int out = open(start.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) err = errno;
+        else dup2(out, 1);
+      }
+    }
+    if (!err) {
+      execv(cargv[0], cargv.data());
+      err = errno;
+    }
+    ssize_t ignored = write(report[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+  close(report[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  int err = 0;
+  ssize_t n = read(report[0], &err, sizeof err);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err) && err != 0)
+    return fail("ERROR: " + start.program + " could not be started: " + std::strerror(err));
+  return true;
 }
 
 }  // namespace vorn::platform

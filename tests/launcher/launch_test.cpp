@@ -1,0 +1,137 @@
+#include "launcher/launch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/textfile.h"
+#include "testutil.h"
+
+namespace vorn {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+const char kSoulEdge[] = "20 Soul Edge (JP) Ver. C";
+
+TEST(BatchLine, HoldsTheQuotedProgramTheArgumentsAndTheRedirection) {
+  TempDir dir;
+  std::string app = dir.App();
+  LaunchState state{app, kSoulEdge, true, Renderer::D3D};
+  EXPECT_EQ(BatchLine(BuildLaunchCommand(state)), "\"" + app + "Vorn.exe\" 20 >output.txt");
+
+  WriteBytes(dir / ("cfg/" + std::string(kSoulEdge) + "_vorn.cfg"), "own");
+  WriteBytes(dir / "renderer.cfg", "global");
+  LaunchCommand command = BuildLaunchCommand(state);
+  EXPECT_EQ(BatchLine(command), "\"" + app + "Vorn.exe\" 20 --use-config-file=\"" + app + "cfg/" + kSoulEdge +
+                                    "_vorn.cfg\" --use-renderer-cfg-file=\"" + app + "renderer.cfg\" >output.txt");
+  // The process gets the same files, one argument each, without the quotes.
+  EXPECT_EQ(command.arguments, (std::vector<std::string>{"20", "--use-config-file=" + app + "cfg/" + kSoulEdge + "_vorn.cfg",
+                                                         "--use-renderer-cfg-file=" + app + "renderer.cfg"}));
+}
+
+TEST(BatchLine, DoublesPercentSignsSoNoVariableExpands) {
+  LaunchCommand command{"C:\\100%\\Vorn.exe", {"3"}, "3 --use-config-file=\"C:\\100%\\cfg\\3 %PATH%_vorn.cfg\""};
+  EXPECT_EQ(BatchLine(command),
+            "\"C:\\100%%\\Vorn.exe\" 3 --use-config-file=\"C:\\100%%\\cfg\\3 %%PATH%%_vorn.cfg\" >output.txt");
+}
+
+TEST(BuildLaunchCommand, PassesTheFilesInUse) {
+  struct Case {
+    bool perGame;
+    Renderer renderer;
+    std::vector<std::string> present;  // relative names with content
+    std::string expectedArgs;          // with "A/" standing for AppPath
+  } cases[] = {
+      {true, Renderer::D3D, {"vorn.cfg"}, "11 --use-config-file=\"A/vorn.cfg\""},
+      {true, Renderer::OGL, {"vorn.cfg", "cfg/11 Strider 2 (USA)_vorn.cfg"},
+       "11 --use-config-file=\"A/cfg/11 Strider 2 (USA)_vorn.cfg\""},
+      {false, Renderer::D3D, {"vorn.cfg", "cfg/11 Strider 2 (USA)_vorn.cfg"}, "11 --use-config-file=\"A/vorn.cfg\""},
+      {true, Renderer::Glide, {"renderer.cfg"}, "11"},
+      {true, Renderer::Glide, {"renderer.cfg", "glide_renderer.cfg"}, "11 --use-renderer-cfg-file=\"A/glide_renderer.cfg\""},
+      {true, Renderer::D3D, {"glide_renderer.cfg", "renderer.cfg"}, "11 --use-renderer-cfg-file=\"A/renderer.cfg\""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    for (const auto& name : c.present) WriteBytes(dir / name, "x");
+    std::string args = BuildLaunchCommand({dir.App(), "11 Strider 2 (USA)", c.perGame, c.renderer}).argumentText;
+    std::string expected = c.expectedArgs;
+    for (std::size_t p; (p = expected.find("A/")) != std::string::npos;) expected.replace(p, 2, dir.App());
+    EXPECT_EQ(args, expected);
+  }
+  TempDir dir;
+  WriteBytes(dir / "vorn.cfg", "x");
+  // Names that cannot be files use the global files; no leading number is game 0.
+  EXPECT_EQ(BuildLaunchCommand({dir.App(), "24 Beastorizer (US) *bootleg*", true, Renderer::D3D}).argumentText,
+            "24 --use-config-file=\"" + dir.App() + "vorn.cfg\"");
+  EXPECT_EQ(BuildLaunchCommand({dir.App(), "Extra Game", false, Renderer::D3D}).arguments.front(), "0");
+}
+
+TEST(CopyGameControllerFile, ReplacesTheGlobalFileOnlyWithGameSettingOn) {
+  TempDir dir;
+  WriteBytes(dir / "controller.cfg", "global");
+  WriteBytes(dir / "cfg/1 A_controller.cfg", "own");
+  EXPECT_FALSE(CopyGameControllerFile({dir.App(), "1 A", false, Renderer::D3D}));
+  EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "global");
+  EXPECT_TRUE(CopyGameControllerFile({dir.App(), "1 A", true, Renderer::D3D}));
+  EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "own");
+}
+
+// A stand-in emulator: a script that records its arguments and folder and
+// prints what the test asks for.
+void WriteStandIn(const TempDir& dir, const std::string& output) {
+  WriteBytes(dir / "Vorn.exe",
+             "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PWD/args.txt\"\npwd > cwd.txt\nprintf '" + output + "'\n");
+  std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+}
+
+std::string WaitForFile(const std::string& path) {
+  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) usleep(10000);
+  return ReadBytes(path);
+}
+
+TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
+  TempDir dir;
+  WriteStandIn(dir, "Loading...\\nERROR: rom set missing\\n");
+  WriteBytes(dir / "renderer.cfg", "r");
+  int waited = 0;
+  LaunchResult r = RunLaunch({dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL}, [&](int ms) {
+    waited = ms;
+    WaitForFile(dir / "cwd.txt");
+    usleep(50000);
+  });
+  EXPECT_TRUE(r.batchWritten);
+  EXPECT_EQ(waited, 2000);
+  EXPECT_EQ(ReadBytes(dir / "VornFE.bat"),
+            "\"" + dir.App() + "Vorn.exe\" 7 --use-renderer-cfg-file=\"" + dir.App() + "renderer.cfg\" >output.txt\r\n");
+  EXPECT_EQ(ReadBytes(dir / "args.txt"), "7\n--use-renderer-cfg-file=" + dir.App() + "renderer.cfg\n");
+  EXPECT_EQ(ReadBytes(dir / "cwd.txt"), dir.path().string() + "\n");
+  EXPECT_EQ(r.errorOutput, "Loading...\nERROR: rom set missing\n");
+}
+
+TEST(RunLaunch, OnlyAnUpperCaseErrorCounts) {
+  for (auto [printed, reported] : {std::pair{"error: lower case\\n", false}, std::pair{"NOERRORS\\n", true}}) {
+    TempDir dir;
+    WriteStandIn(dir, printed);
+    LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [&](int) {
+      WaitForFile(dir / "cwd.txt");
+      usleep(50000);
+    });
+    EXPECT_EQ(!r.errorOutput.empty(), reported) << printed;
+  }
+}
+
+TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
+  TempDir dir;
+  WriteBytes(dir / "Vorn.exe", "not runnable");  // no execute permission, not a Windows program
+  WriteBytes(dir / "output.txt", "old output");
+  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [](int) {});
+  EXPECT_NE(r.errorOutput.find("ERROR"), std::string::npos);
+  EXPECT_NE(r.errorOutput.find("Vorn.exe"), std::string::npos);
+  EXPECT_EQ(r.errorOutput.find("old output"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn
