@@ -1,0 +1,52 @@
+#include "launcher/startup.h"
+
+#include "common/branding.h"
+#include "common/convert.h"
+#include "common/files.h"
+#include "launcher/emulator.h"
+
+namespace vorn {
+
+std::string EmulatorCredit(const std::string& vornVer) {
+  if (StartsWith(vornVer, "1.1")) return "VoRn " + vornVer + brand::kMakersCredit11;
+  if (StartsWith(vornVer, "1.0")) return "VoRn " + vornVer + brand::kMakersCredit10;
+  return "Vorn 2002 " + vornVer + "-beta" + brand::kMakersCredit2002;
+}
+
+std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref) {
+  auto v = ReadPrefInteger(store, pref);
+  if (!v || (*v != 0 && *v != 1)) return std::nullopt;
+  return *v == 1;
+}
+
+int StartupSelection(std::int32_t lastUsedGame, int count) {
+  if (count <= 0) return -1;
+  return lastUsedGame >= 0 && lastUsedGame < count ? lastUsedGame : 0;
+}
+
+bool TrainerAvailable(const std::string& appPath, const std::string& vornVer) {
+  return vornVer == "0.9" && FileExists(appPath + emu::kTrainer);
+}
+
+bool TrainerAutoStart(const SettingsStore& store, bool trainerVisible) {
+  auto v = ReadPrefNumber(store, Pref::StartTrainer);
+  return trainerVisible && v && *v == 1.0;
+}
+
+void WriteShutdown(SettingsStore& store, const ShutdownState& s) {
+  WritePref(store, Pref::LastUsedGame, std::to_string(s.selectedPosition));
+  WritePref(store, Pref::Close, s.close ? "1" : "0");
+  WritePref(store, Pref::GameSetting, s.gameSetting ? "1" : "0");
+  WritePref(store, Pref::Log, s.log ? "1" : "0");
+  WritePref(store, Pref::LastUsedVersion, s.vornVer);
+  WritePref(store, Pref::LastUsedRenderer, RendererStoreValue(s.renderer));
+}
+
+std::string MissingFileMessage(const std::string& path) { return path + " does not exist."; }
+std::string MissingOutputMessage(const std::string& path) { return "File '" + path + "' does not exist."; }
+
+std::string AboutText(const std::string& emulatorCredit) {
+  return emulatorCredit + "\r\n\r\n" + brand::kAboutAuthorLine + "\r\n" + brand::kAuthorHomePage;
+}
+
+}  // namespace vorn

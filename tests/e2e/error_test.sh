@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# An emulator that prints "ERROR" shows its whole output in a message box; a
+# missing emulator gives its message before the window and disables "Play".
+set -euo pipefail
+if [ -z "${VORNFE_E2E_INNER:-}" ]; then
+  VORNFE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+vornfe="$1"
+source "$(dirname "$0")/lib.sh"
+tmp=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+
+# 1. The error report.
+emu="$tmp/emu"
+make_emulator "$emu" 434176
+printf 'Starting\nERROR: rom set not found\n' > "$emu/standin-says.txt"
+export XDG_CONFIG_HOME="$tmp/config"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "LastUsedVersion=0.5"
+"$vornfe" & pid=$!
+win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open"
+[ -e "$emu/vorn.cfg" ] && fail "vorn.cfg was rewritten although the release did not change"
+press "$win" Return
+wait_for_file "$emu/standin-args.txt" || fail "the stand-in emulator did not run"
+[ "$(head -n 1 "$emu/standin-args.txt")" = 1 ] || fail "game 1 was not started"
+boxes=""
+for _ in $(seq 1 60); do
+  boxes=$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | grep -vx "$win" || true)
+  [ -n "$boxes" ] && break
+  sleep 0.1
+done
+[ -n "$boxes" ] || fail "no message box for the error output"
+press "$(echo "$boxes" | head -n 1)" Return
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | grep -vx "$win" || true)" ] || fail "the message box did not close"
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+
+# 2. The missing emulator.
+empty="$tmp/empty"
+mkdir -p "$empty"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$empty" "LastUsedVersion=0.9"
+"$vornfe" & pid=$!
+box=$(wait_for_window '^VoRn Front End$') || fail "no message for the missing emulator"
+xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' >/dev/null && fail "the main window showed before the message"
+press "$box" Return
+win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open after the message"
+press "$win" Return
+sleep 2.5
+[ -e "$empty/VornFE.bat" ] && fail "Play was not disabled"
+echo "PASS"
