@@ -1,0 +1,161 @@
+#include "renderer/glide_settings.h"
+
+#include <cstdio>
+
+#include "common/branding.h"
+#include "common/convert.h"
+#include "common/datetime.h"
+#include "common/files.h"
+#include "common/textfile.h"
+#include "launcher/emulator.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kResolutions[] = {
+    "320x200",   "320x240",   "400x256",   "512x384",   "640x200",   "640x350",   "640x400",   "640x480",
+    "800x600",   "960x720",   "856x480",   "512x256",   "1024x768",  "1280x1024", "1600x1200", "400x300",
+    "1152x864",  "1280x960",  "1600x1024", "1792x1344", "1856x1392", "1920x1440", "2048x1536", "2048x2048",
+};
+constexpr const char* kFiltering[] = {"No filtering", "Bilinear filtering", "Bilinear filtering, not sprites"};
+constexpr const char* kOffScreen[] = {"None", "Basic", "Extra", "Extra+FBR", "Full"};
+
+enum class Kind { Tick, Index, Text, Key };
+
+struct KeyRule {
+  const char* key;  // lower case
+  Kind kind;
+  int GlideSettings::*number = nullptr;
+  bool GlideSettings::*on = nullptr;
+  std::span<const char* const> list = {};  // for Kind::Index
+};
+
+using G = GlideSettings;
+const KeyRule kRules[] = {
+    {"resolution", Kind::Index, &G::Resolution, &G::ResolutionOn, kResolutions},
+    {"offscreendrawing", Kind::Index, &G::OffScreenDrawing, &G::OffScreenDrawingOn, kOffScreen},
+    {"filtering", Kind::Index, &G::Filtering, &G::FilteringOn, kFiltering},
+    {"showfps", Kind::Tick, &G::ShowFPS},
+    {"frameskipping", Kind::Tick, &G::FrameSkipping},
+    {"framelimitation", Kind::Tick, &G::FrameLimitation},
+    {"frameratedetection", Kind::Tick, &G::FramerateDetection},
+    {"frameratemanual", Kind::Text, nullptr, &G::FramerateManualOn},
+    {"key_filtering", Kind::Key, &G::Key_Filtering},
+    {"key_showfps", Kind::Key, &G::Key_ShowFPS},
+    {"key_framelimitation", Kind::Key, &G::Key_FrameLimitation},
+    {"key_frameskipping", Kind::Key, &G::Key_FrameSkipping},
+    {"key_frameratedetection", Kind::Key, &G::Key_FramerateDetection},
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void Apply(const KeyRule& rule, std::string_view valueText, GlideSettings& s) {
+  if (rule.on) s.*rule.on = true;
+  // The line itself, whatever its value, is what shows the off-screen controls.
+  if (rule.number == &GlideSettings::OffScreenDrawing) s.OffScreenDrawingShown = true;
+  if (rule.kind == Kind::Key) {
+    s.*rule.number = ReadToggleKeyCode(valueText);
+    return;
+  }
+  double whole = RoundHalfEven(LeadingValue(valueText));
+  if (whole < -32768.0 || whole > 32767.0) return;  // not a usable whole number
+  switch (rule.kind) {
+    case Kind::Text:
+      s.FramerateManual = FormatNumber(whole);
+      break;
+    case Kind::Tick:
+      if (whole >= 0 && whole <= 2) s.*rule.number = static_cast<int>(whole);
+      break;
+    case Kind::Index:
+      if (whole >= -1 && whole < static_cast<double>(rule.list.size())) s.*rule.number = static_cast<int>(whole);
+      break;
+    case Kind::Key:
+      break;
+  }
+}
+
+std::string KeyLine(const char* keyAndTabs, int code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(code));
+  return std::string(keyAndTabs) + "= 0x" + hex;
+}
+
+}  // namespace
+
+std::span<const char* const> GlideResolutionNames() { return kResolutions; }
+std::span<const char* const> GlideFilteringNames() { return kFiltering; }
+std::span<const char* const> OffScreenDrawingNames() { return kOffScreen; }
+
+int ReadToggleKeyCode(std::string_view afterEquals) {
+  std::string text = Trim(afterEquals.substr(0, 5));
+  if (text.size() < 3) return 0;
+  int code = 0;
+  for (char c : std::string_view(text).substr(2)) {
+    int digit = HexDigit(c);
+    if (digit < 0) return 0;
+    code = code * 16 + digit;
+  }
+  return code;
+}
+
+void ReadGlideSettingsLines(const std::vector<std::string>& lines, GlideSettings& settings) {
+  for (const std::string& line : lines) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    // Blanks go first, then the TABs that line up the "=": a blank before
+    // those TABs stays and the key is not recognised.
+    std::string key = ToLower(Trim(std::string_view(line).substr(0, eq)));
+    while (!key.empty() && key.back() == '\t') key.pop_back();
+    for (const KeyRule& rule : kRules) {
+      if (key == rule.key) {
+        Apply(rule, std::string_view(line).substr(eq + 1), settings);
+        break;
+      }
+    }
+  }
+}
+
+std::string GlideSettingsText(const GlideSettings& s) {
+  std::vector<std::string> lines;
+  lines.push_back(std::string("; WinVoRn Glide Renderer settings - Created with ") + brand::kHeaderCredit +
+                  brand::kAppTitle + " " + GeneralDateText(CurrentClock().Now()));
+  lines.emplace_back();
+  auto line = [&](const char* keyAndTabs, const std::string& value) {
+    lines.push_back(std::string(keyAndTabs) + "= " + value);
+  };
+  if (s.ResolutionOn) line("Resolution\t\t", std::to_string(s.Resolution));
+  if (s.FilteringOn) line("Filtering\t\t", std::to_string(s.Filtering));
+  line("ShowFPS\t\t\t", std::to_string(s.ShowFPS));
+  line("FrameLimitation\t\t", std::to_string(s.FrameLimitation));
+  line("FrameSkipping\t\t", std::to_string(s.FrameSkipping));
+  line("FramerateDetection\t", std::to_string(s.FramerateDetection));
+  if (s.FramerateManualOn && !s.FramerateManual.empty()) line("FramerateManual\t\t", s.FramerateManual);
+  if (s.OffScreenDrawingOn) line("OffScreenDrawing\t", std::to_string(s.OffScreenDrawing));
+  // Not the order of the dialog's key lists; the renderer's own order.
+  lines.push_back(KeyLine("Key_Filtering\t\t", s.Key_Filtering));
+  lines.push_back(KeyLine("Key_ShowFPS\t\t", s.Key_ShowFPS));
+  lines.push_back(KeyLine("Key_FrameLimitation\t", s.Key_FrameLimitation));
+  lines.push_back(KeyLine("Key_FrameSkipping\t", s.Key_FrameSkipping));
+  lines.push_back(KeyLine("Key_FramerateDetection\t", s.Key_FramerateDetection));
+  return JoinLinesCrLf(lines);
+}
+
+bool LoadGlideSettings(const ConfigLocation& where, GlideSettings& settings) {
+  std::string path = FileInUse(where, emu::kGlideFile);
+  if (!FileExists(path)) return false;
+  auto lines = ReadTextLines(path);
+  if (!lines) return false;
+  ReadGlideSettingsLines(*lines, settings);
+  return true;
+}
+
+SaveOutcome SaveGlideSettings(const ConfigLocation& where, const GlideSettings& settings) {
+  return SaveConfigText(where, emu::kGlideFile, GlideSettingsText(settings));
+}
+
+}  // namespace vorn
