@@ -233,7 +233,7 @@ std::vector<std::string> BuiltInTable(const std::string& vornVer) {
 Catalogue MakeCatalogue(const std::string& vornVer, const std::vector<std::string>& extraLines) {
   Catalogue catalogue;
   auto put = [&](const std::string& entry) {
-    if (catalogue.filled < kCatalogueSlots) catalogue.slots[catalogue.filled++] = entry;
+    if (catalogue.filled < kCatalogueSlots) catalogue.entries[catalogue.filled++] = entry;
   };
   for (const auto& entry : BuiltInTable(vornVer)) put(entry);
   for (const auto& line : extraLines) put(line);
@@ -251,7 +251,7 @@ Catalogue BuildCatalogue(const std::string& vornVer, const std::string& appPath)
 
 std::string EntryAt(const Catalogue& catalogue, int position) {
   if (position < 1 || position > kCatalogueSlots) return {};
-  return catalogue.slots[position - 1];
+  return catalogue.entries[position - 1];
 }
 
 std::string ListText(const std::string& entry) {
@@ -298,7 +298,7 @@ bool RomSetPresent(const std::string& romsFolder, const std::string& romSet) {
 std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn, const std::string& romsFolder) {
   std::vector<std::string> texts;
   for (int i = 0; i < catalogue.filled; ++i) {
-    const std::string& entry = catalogue.slots[i];
+    const std::string& entry = catalogue.entries[i];
     std::size_t bar = entry.find('|');
     if (bar == std::string::npos) {
       texts.push_back(entry);
@@ -310,11 +310,12 @@ std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn
   return texts;
 }
 
-std::vector<std::string> FillGameList(const std::string& vornVer, const std::string& appPath,
-                                      const SettingsStore& store) {
+GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
   bool filterOn = ReadPrefBoolean(store, Pref::ListAvailableGames).value_or(false);
-  Catalogue catalogue = BuildCatalogue(vornVer, appPath);
-  return GameListTexts(catalogue, filterOn, RomsFolder(appPath));
+  GameList list;
+  list.catalogue = BuildCatalogue(vornVer, appPath);
+  list.texts = GameListTexts(list.catalogue, filterOn, RomsFolder(appPath));
+  return list;
 }
 
 std::optional<int> FindByTitleInitial(const std::vector<std::string>& texts, int selected, char32_t key) {

@@ -16,10 +16,10 @@ namespace vorn {
 
 inline constexpr int kCatalogueSlots = 200;
 
-// Positions 1..200; position k lives at slots[k - 1]. `filled` counts the
+// Positions 1..200; position k lives at entries[k - 1]. `filled` counts the
 // positions in use, so an empty "gamelist.txt" line is a filled, empty slot.
 struct Catalogue {
-  std::array<std::string, kCatalogueSlots> slots;
+  std::array<std::string, kCatalogueSlots> entries;
   int filled = 0;
 };
 
@@ -63,9 +63,13 @@ bool RomSetPresent(const std::string& romsFolder, const std::string& romSet);
 std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn, const std::string& romsFolder);
 
 // The whole fill: catalogue, "ListAvailableGames" (unreadable -> off), roms
-// folder, list texts.
-std::vector<std::string> FillGameList(const std::string& vornVer, const std::string& appPath,
-                                      const SettingsStore& store);
+// folder, list texts. The catalogue stays with the list: the preview finds a
+// game's rom set in it.
+struct GameList {
+  Catalogue catalogue;
+  std::vector<std::string> texts;
+};
+GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store);
 
 // Search by title initial: the first text after `selected` (a 0-based index,
 // -1 for none) whose initial matches `key` without regard to case, wrapping

@@ -1,13 +1,420 @@
 #include "launcher/formmain_qt.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QAbstractItemView>
+
 #include "common/branding.h"
+#include "common/files.h"
 #include "common/qtext_qt.h"
+#include "coreopts/coreoptions.h"
+#include "launcher/emulator.h"
+#include "launcher/launch.h"
+#include "launcher/preferences.h"
+#include "launcher/preview.h"
+#include "launcher/startup.h"
 
 namespace vorn {
+namespace {
 
-FormMain::FormMain(QWidget* parent) : QMainWindow(parent) {
+// Sizes are laid out in twips, 15 to a logical pixel.
+constexpr int Px(int twips) { return twips / 15; }
+constexpr int kClientWidth = Px(4950);
+constexpr int kClientHeight = Px(1515);
+constexpr int kPreviewWidth = Px(4935);
+constexpr int kPreviewHeight = Px(3240);
+constexpr int kDropDownHeight = 300;
+
+QPushButton* PushLook(QWidget* parent, const char* name, const char* caption) {
+  auto* b = new QPushButton(Q(caption), parent);
+  b->setObjectName(Q(name));
+  b->setCheckable(true);
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {}) {
+  QAction* a = menu->addAction(Q(caption));
+  a->setObjectName(Q(name));
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  return a;
+}
+
+}  // namespace
+
+FormMain::FormMain(SettingsStore& store, std::string programFolder, QWidget* parent)
+    : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(Q(brand::kMainCaption));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  hooks_.message = [this](const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.exec();
+  };
+  hooks_.open = [](const QString& target) {
+    QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+  };
+  hooks_.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  BuildMenus();
+  BuildControls();
+  SetPreviewShown(false);
+}
+
+FormMain::~FormMain() = default;
+
+void FormMain::BuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client);
+
+  auto* frame1 = new QFrame(client);
+  frame1->setObjectName(QStringLiteral("Frame1"));
+  frame1->setFrameShape(QFrame::HLine);
+  frame1->setFrameShadow(QFrame::Sunken);
+  frame1->setGeometry(0, 0, kClientWidth, 2);
+
+  cmbGames_ = new QComboBox(client);
+  cmbGames_->setObjectName(QStringLiteral("cmbGames"));
+  cmbGames_->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+  cmbGames_->setGeometry(4, 6, 262, 22);
+  cmbGames_->installEventFilter(this);
+  connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
+
+  command1_ = new QPushButton(QStringLiteral("Play"), client);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setDefault(true);
+  command1_->setGeometry(270, 5, 56, 24);
+  connect(command1_, &QPushButton::clicked, this, &FormMain::Launch);
+  // "Play" is the window's default button: Enter anywhere in the window launches.
+  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* enter = new QAction(this);
+    enter->setShortcut(QKeySequence(key));
+    connect(enter, &QAction::triggered, this, [this] {
+      if (command1_->isEnabled()) Launch();
+    });
+    addAction(enter);
+  }
+
+  credits_[0] = new QLabel(client);
+  credits_[0]->setObjectName(QStringLiteral("lblCredits(0)"));
+  credits_[0]->setGeometry(4, 32, 262, 28);
+  credits_[0]->setWordWrap(true);
+  credits_[0]->setStyleSheet(QStringLiteral("color: rgb(64,64,64);"));
+  credits_[0]->setToolTip(Q(brand::kEmulatorHomePage));
+
+  btnViewOutput_ = new QPushButton(QStringLiteral("View Output"), client);
+  btnViewOutput_->setObjectName(QStringLiteral("btnViewOutput"));
+  btnViewOutput_->setGeometry(270, 33, 56, 24);
+  btnViewOutput_->hide();
+  connect(btnViewOutput_, &QPushButton::clicked, this, &FormMain::ViewOutput);
+
+  rendererGroup_ = new QButtonGroup(this);
+  rendererGroup_->setExclusive(false);  // none is selected until start-up chooses one
+  const char* names[3] = {"Option1", "Option2", "Option3"};
+  for (int i = 0; i < 3; ++i) {
+    auto r = static_cast<Renderer>(i);
+    options_[i] = PushLook(client, names[i], RendererCaption(r));
+    options_[i]->setGeometry(176 + 50 * i, 61, 50, 20);
+    rendererGroup_->addButton(options_[i], i);
+    connect(options_[i], &QPushButton::clicked, this, [this, r] { OnRendererClicked(r); });
+  }
+
+  auto* strip = new QWidget(client);
+  strip->setObjectName(QStringLiteral("strip"));
+  strip->setGeometry(0, 83, kClientWidth, kClientHeight - 83);
+  strip->setAutoFillBackground(true);
+  strip->setStyleSheet(QStringLiteral("QWidget#strip { background: white; border: 1px solid gray; }"));
+  credits_[1] = new QLabel(Q(brand::kAuthorCredit), strip);
+  credits_[1]->setObjectName(QStringLiteral("lblCredits(1)"));
+  QFont creditFont(QStringLiteral("MS Sans Serif"), 8);
+  creditFont.setUnderline(true);
+  credits_[1]->setFont(creditFont);
+  credits_[1]->setStyleSheet(QStringLiteral("color: rgb(0,0,192); background: white;"));
+  credits_[1]->setToolTip(Q(brand::kAuthorHomePage));
+  credits_[1]->setGeometry(3, 1, 150, 16);
+  for (QLabel* l : credits_) {
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+  }
+
+  auto* label1 = new QLabel(QStringLiteral("Switches:"), strip);
+  label1->setObjectName(QStringLiteral("Label1"));
+  label1->setFont(QFont(QStringLiteral("Arial"), 7));
+  label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label1->setStyleSheet(QStringLiteral("background: white;"));
+  label1->setGeometry(150, 1, 40, 16);
+
+  chkLog_ = PushLook(strip, "chkLog", "Log");
+  chkLog_->setToolTip(QStringLiteral("Store DOS output to output.txt. Press 'Play' then 'View Output'"));
+  chkLog_->setGeometry(192, 1, 30, 16);
+  chkGameSetting_ = PushLook(strip, "chkGameSetting", "Game Setting");
+  chkGameSetting_->setToolTip(QStringLiteral("Use configutation files specific for the selected game"));
+  chkGameSetting_->setGeometry(223, 1, 66, 16);
+  chkClose_ = PushLook(strip, "chkClose", "&Close");
+  chkClose_->setToolTip(QStringLiteral("Close the frontend when you click Play button"));
+  chkClose_->setGeometry(290, 1, 38, 16);
+  for (QPushButton* b : {chkLog_, chkGameSetting_, chkClose_})
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; font-size: 7pt; }"
+                                    "QPushButton:checked { background: #c8c8c8; }"));
+  connect(chkLog_, &QPushButton::clicked, this, [this] {
+    ApplyLogVisibility();
+    cmbGames_->setFocus();
+  });
+  connect(chkGameSetting_, &QPushButton::clicked, this, [this] { cmbGames_->setFocus(); });
+  connect(chkClose_, &QPushButton::clicked, this, [this] { cmbGames_->setFocus(); });
+
+  image1_ = new QLabel(client);
+  image1_->setObjectName(QStringLiteral("Image1"));
+  image1_->setScaledContents(true);
+  image1_->setGeometry(0, kClientHeight, kPreviewWidth, kPreviewHeight);
+  image1_->setToolTip(QStringLiteral("Click to start"));
+  image1_->installEventFilter(this);
+
+  tmrImages_ = new QTimer(this);
+  tmrImages_->setObjectName(QStringLiteral("tmrImages"));
+  tmrImages_->setInterval(5000);
+  connect(tmrImages_, &QTimer::timeout, this, &FormMain::OnSlideshowTick);
+}
+
+void FormMain::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuFileOutput_ = MenuEntry(file, "mnuFileOutput", "View Output File...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  mnuFileTrainer_ = MenuEntry(file, "mnuFileTrainer", "Start Trainer", QKeySequence(Qt::CTRL | Qt::Key_T));
+  mnuFileSep1_ = file->addSeparator();
+  mnuFileSep1_->setObjectName(QStringLiteral("mnuFileSep1"));
+  QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
+  for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
+  connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);
+  connect(mnuFileTrainer_, &QAction::triggered, this, [this] { Open(appPath_ + emu::kTrainer); });
+  connect(exit, &QAction::triggered, this, &FormMain::close);
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+  // The renderer and controller dialogs come later; their entries are present and do nothing yet.
+  MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
+  MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
+  QAction* setup = MenuEntry(options, "mnuOptionsSetup", "&Setup...", QKeySequence(Qt::Key_F8));
+  connect(setup, &QAction::triggered, this, &FormMain::OpenCoreOptions);
+  options->addSeparator()->setObjectName(QStringLiteral("mnuOptionsSep1"));
+  mnuOptionBezel_ = MenuEntry(options, "mnuOptionBezel", "&Use Background Graphic");
+  mnuOptionBezel_->setCheckable(true);
+  connect(mnuOptionBezel_, &QAction::triggered, this, [this](bool on) {
+    WritePref(store_, Pref::Bezel, on ? "True" : "False");
+  });
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  QAction* about = MenuEntry(help, "mnuAbout", "&About Vorn...", QKeySequence(Qt::Key_F1));
+  connect(about, &QAction::triggered, this,
+          [this] { Message(brand::kAppTitle, AboutText(S(credits_[0]->text()))); });
+}
+
+void FormMain::Startup() {
+  appPath_ = ReadAppPath(store_, programFolder_);
+
+  vornVer_ = kDefaultVornVer;
+  std::string program = appPath_ + emu::kProgram;
+  if (!FileExists(program)) {
+    command1_->setEnabled(false);
+    Message(brand::kAppTitle, MissingFileMessage(program));
+  } else {
+    vornVer_ = DetectVornVersion(appPath_);
+  }
+
+  if (ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
+
+  credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
+
+  RefillGameList();
+
+  if (cmbGames_->count() == 0) {
+    cmbGames_->setEnabled(false);
+    command1_->setEnabled(false);
+  } else {
+    cmbGames_->setCurrentIndex(
+        StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+  }
+
+  Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
+  options_[static_cast<int>(chosen)]->setChecked(true);
+  rendererGroup_->setExclusive(true);
+  OnRendererClicked(chosen);
+
+  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(RendererAvailable(appPath_, static_cast<Renderer>(i)));
+
+  if (auto v = ReadSwitch(store_, Pref::Close)) chkClose_->setChecked(*v);
+  if (auto v = ReadSwitch(store_, Pref::GameSetting)) chkGameSetting_->setChecked(*v);
+  if (auto v = ReadSwitch(store_, Pref::Log)) chkLog_->setChecked(*v);
+  ApplyLogVisibility();
+
+  int row = cmbGames_->view()->sizeHintForRow(0);
+  cmbGames_->setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, row > 0 ? row : 16)));
+
+  if (auto interval = ReadPrefLong(store_, Pref::ShotInterval); interval && *interval > 0)
+    tmrImages_->setInterval(*interval);
+
+  if (auto bezel = ReadPrefBoolean(store_, Pref::Bezel)) mnuOptionBezel_->setChecked(*bezel);
+
+  bool trainer = TrainerAvailable(appPath_, vornVer_);
+  mnuFileTrainer_->setVisible(trainer);
+  if (TrainerAutoStart(store_, trainer)) Open(appPath_ + emu::kTrainer);
+
+  // Centred on the screen when first shown.
+  if (QScreen* screen = QApplication::primaryScreen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+}
+
+bool FormMain::GameSetting() const { return chkGameSetting_->isChecked(); }
+
+std::string FormMain::SelectedGameText() const { return S(cmbGames_->currentText()); }
+
+Renderer FormMain::SelectedRenderer() const {
+  if (options_[1]->isChecked()) return Renderer::OGL;
+  if (options_[2]->isChecked()) return Renderer::Glide;
+  return Renderer::D3D;
+}
+
+void FormMain::RefillGameList() {
+  GameList list = FillGameList(vornVer_, appPath_, store_);
+  catalogue_ = std::move(list.catalogue);
+  QStringList items;
+  for (const auto& t : list.texts) items << Q(t);
+  {
+    QSignalBlocker block(cmbGames_);
+    cmbGames_->clear();
+    cmbGames_->addItems(items);
+    cmbGames_->setCurrentIndex(-1);
+  }
+  if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);  // runs the selection handling
+}
+
+void FormMain::OnSelectionChanged() {
+  PreviewPlan plan = PlanPreview(appPath_, catalogue_, vornVer_, SelectedGameText());
+  pictures_ = plan.slides;
+  slidePosition_ = 0;
+  image1_->clear();
+  previewHasPicture_ = false;
+  ShowPicture(plan.picture);
+  if (plan.alternative) ShowPicture(*plan.alternative);
+  if (!pictures_.empty()) ShowPicture(pictures_.front());
+  if (plan.slideshow) tmrImages_->start(); else tmrImages_->stop();
+  SetPreviewShown(previewHasPicture_);
+}
+
+void FormMain::ShowPicture(const std::string& path) {
+  currentPicture_ = path;
+  QPixmap pixmap;
+  if (!FileExists(path) || !pixmap.load(Q(ResolvePath(path)))) return;
+  image1_->setPixmap(pixmap);
+  previewHasPicture_ = true;
+}
+
+void FormMain::OnSlideshowTick() {
+  if (pictures_.empty()) return;
+  slidePosition_ = NextSlidePosition(slidePosition_, pictures_.size());
+  ShowPicture(pictures_[static_cast<std::size_t>(slidePosition_ - 1)]);
+}
+
+void FormMain::SetPreviewShown(bool shown) {
+  int height = menuBar()->sizeHint().height() + kClientHeight + Px(WindowHeightTwips(shown) - kControlsHeightTwips);
+  setFixedSize(kClientWidth, height);
+}
+
+void FormMain::OnRendererClicked(Renderer r) {
+  ActivateRenderer(appPath_, r);
+  cmbGames_->setFocus();
+}
+
+void FormMain::ApplyLogVisibility() {
+  bool on = chkLog_->isChecked();
+  mnuFileOutput_->setVisible(on);
+  mnuFileSep1_->setVisible(on);
+  btnViewOutput_->setVisible(on);
+}
+
+void FormMain::ViewOutput() {
+  std::string path = appPath_ + emu::kOutputFile;
+  if (FileExists(path)) Open(ResolvePath(path));
+  else Message(brand::kAppTitle, MissingOutputMessage(path));
+}
+
+void FormMain::Launch() {
+  tmrImages_->stop();
+  LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer()};
+  LaunchResult result = RunLaunch(state, hooks_.wait);
+  if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
+  if (mnuOptionBezel_->isChecked()) return;  // the background window comes with its own dialog
+  if (chkClose_->isChecked()) close();
+}
+
+void FormMain::OpenCoreOptions() {
+  RefillGameList();
+}
+
+void FormMain::SearchByInitial(int key) {
+  char32_t c = 0;
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key > 0 && key < 0x80))
+    c = static_cast<char32_t>(key);
+  if (c == 0) return;
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
+  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
+  if (auto found = FindByTitleInitial(texts, cmbGames_->currentIndex(), c)) cmbGames_->setCurrentIndex(*found);
+}
+
+bool FormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cmbGames_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) SearchByInitial(key->key());
+    return false;  // the list handles the key its own way too
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == image1_) {
+      Launch();
+      return true;
+    }
+    for (QLabel* l : credits_)
+      if (watched == l) {
+        Open(S(l->toolTip()));
+        return true;
+      }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FormMain::closeEvent(QCloseEvent* event) {
+  if (!shutDown_) {
+    shutDown_ = true;
+    WriteShutdown(store_, {cmbGames_->currentIndex(), chkClose_->isChecked(), chkGameSetting_->isChecked(),
+                           chkLog_->isChecked(), vornVer_, SelectedRenderer()});
+  }
+  event->accept();
+}
+
+void FormMain::Message(const std::string& title, const std::string& text) {
+  if (hooks_.message) hooks_.message(Q(title), Q(text));
+}
+
+void FormMain::Open(const std::string& target) {
+  if (hooks_.open) hooks_.open(Q(target));
 }
 
 }  // namespace vorn

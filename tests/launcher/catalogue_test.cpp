@@ -178,7 +178,7 @@ TEST(Catalogue, FilterKeepsOnlyGamesWithArchivesInTheConfiguredFolder) {
   };
   MemorySettingsStore store;
   store.Set("Settings", "ListAvailableGames", "1");
-  for (const auto& c : cases) EXPECT_EQ(FillGameList(c.vornVer, dir.App(), store), c.expected) << c.vornVer;
+  for (const auto& c : cases) EXPECT_EQ(FillGameList(c.vornVer, dir.App(), store).texts, c.expected) << c.vornVer;
 }
 
 TEST(Catalogue, FilterSwitchIsReadAsBooleanAndOffWhenUnreadable) {
@@ -192,7 +192,7 @@ TEST(Catalogue, FilterSwitchIsReadAsBooleanAndOffWhenUnreadable) {
   for (const auto& c : cases) {
     MemorySettingsStore store;
     if (c.stored) store.Set("Settings", "ListAvailableGames", *c.stored);
-    EXPECT_EQ(FillGameList("0.9", dir.App(), store).size(), c.filterOn ? 0u : 26u) << c.stored.value_or("(none)");
+    EXPECT_EQ(FillGameList("0.9", dir.App(), store).texts.size(), c.filterOn ? 0u : 26u) << c.stored.value_or("(none)");
   }
 }
 
