@@ -10,9 +10,11 @@
 namespace vorn {
 namespace {
 
+std::string NameAt(int p) { return p >= 0 && p < kKeyListSize ? ControllerKeyList()[p].name : "?"; }
+
 std::vector<std::string> Names(const ControllerSettings::Slots& slots) {
   std::vector<std::string> out;
-  for (auto p : slots) out.push_back(p >= 0 && p < kKeyListSize ? ControllerKeyList()[p].name : "?");
+  for (auto p : slots) out.push_back(NameAt(p));
   return out;
 }
 
@@ -89,11 +91,10 @@ TEST(Layouts, SoulEdgePutsBlockOnTheEntryAfterKick) {
   };
   for (const auto& c : cases) {
     ControllerSettings s;
-    ApplyLayout(s, 0, 0);  // block on "Z"... then on "A" below
     s.KeyAssignment[0][19] = static_cast<std::int16_t>(FindKeyByName("A"));
     s.KeyAssignment[0][18] = static_cast<std::int16_t>(c.kickPosition >= 0 ? c.kickPosition : FindKeyByName(c.kick));
     EXPECT_EQ(ApplySoulEdge(s, 0), c.set) << c.kick;
-    EXPECT_EQ(ControllerKeyList()[s.KeyAssignment[0][19]].name, c.block) << c.kick;
+    EXPECT_EQ(NameAt(s.KeyAssignment[0][19]), c.block) << c.kick;
     EXPECT_EQ(s.KeyAssignment[1], ControllerSettings{}.KeyAssignment[1]);
   }
   ControllerSettings s;
