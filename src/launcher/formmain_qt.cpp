@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -55,12 +56,37 @@ QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKe
   return a;
 }
 
+// The launcher's icon, drawn rather than shipped: a joystick on a dark tile.
+QIcon LauncherIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    qreal u = size / 16.0;
+    p.setBrush(QColor(32, 40, 72));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
+    p.setBrush(QColor(200, 200, 210));
+    p.drawRoundedRect(QRectF(2 * u, 10 * u, 12 * u, 4 * u), u, u);
+    p.drawRect(QRectF(7.25 * u, 5 * u, 1.5 * u, 5.5 * u));
+    p.setBrush(QColor(220, 40, 40));
+    p.drawEllipse(QPointF(8 * u, 4.5 * u), 2.5 * u, 2.5 * u);
+    p.drawEllipse(QPointF(11.5 * u, 12 * u), 1 * u, 1 * u);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 }  // namespace
 
 FormMain::FormMain(SettingsStore& store, std::string programFolder, QWidget* parent)
     : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(Q(brand::kMainCaption));
+  setWindowIcon(LauncherIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   hooks_.message = [this](const QString& title, const QString& text) {
@@ -92,7 +118,9 @@ void FormMain::BuildControls() {
 
   cmbGames_ = new QComboBox(client);
   cmbGames_->setObjectName(QStringLiteral("cmbGames"));
-  cmbGames_->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+  QFont listFont(QStringLiteral("MS Sans Serif"));
+  listFont.setPointSizeF(9.75);
+  cmbGames_->setFont(listFont);
   cmbGames_->setGeometry(4, 6, 262, 22);
   cmbGames_->installEventFilter(this);
   connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
@@ -143,7 +171,8 @@ void FormMain::BuildControls() {
   strip->setStyleSheet(QStringLiteral("QWidget#strip { background: white; border: 1px solid gray; }"));
   credits_[1] = new QLabel(Q(brand::kAuthorCredit), strip);
   credits_[1]->setObjectName(QStringLiteral("lblCredits(1)"));
-  QFont creditFont(QStringLiteral("MS Sans Serif"), 8);
+  QFont creditFont(QStringLiteral("MS Sans Serif"));
+  creditFont.setPointSizeF(8.25);
   creditFont.setUnderline(true);
   credits_[1]->setFont(creditFont);
   credits_[1]->setStyleSheet(QStringLiteral("color: rgb(0,0,192); background: white;"));
@@ -156,7 +185,9 @@ void FormMain::BuildControls() {
 
   auto* label1 = new QLabel(QStringLiteral("Switches:"), strip);
   label1->setObjectName(QStringLiteral("Label1"));
-  label1->setFont(QFont(QStringLiteral("Arial"), 7));
+  QFont smallFont(QStringLiteral("Arial"));
+  smallFont.setPointSizeF(6.75);
+  label1->setFont(smallFont);
   label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label1->setStyleSheet(QStringLiteral("background: white;"));
   label1->setGeometry(150, 1, 40, 16);

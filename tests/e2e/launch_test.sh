@@ -21,6 +21,10 @@ store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "LastUsedGame=70"
 "$vornfe" & pid=$!
 win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open"
 
+# A second start while the launcher runs ends at once, silently.
+timeout 10 "$vornfe" || fail "the second instance did not end by itself"
+[ "$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | wc -l)" = 1 ] || fail "a second window opened"
+
 # The release changed from the stored default "0.5": the core options file was written for 1.02.
 grep -q -- '--use-slow-geometry=no' "$emu/vorn.cfg" || fail "vorn.cfg was not rewritten for 1.02"
 grep -q -- '--use-fast-mem' "$emu/vorn.cfg" && fail "vorn.cfg holds 0.5-only lines"
