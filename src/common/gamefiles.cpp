@@ -1,5 +1,7 @@
 #include "common/gamefiles.h"
 
+#include "common/branding.h"
+#include "common/datetime.h"
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
@@ -34,6 +36,16 @@ std::string FileInUse(const ConfigLocation& where, const std::string& baseName) 
       return ResolvePath(*own);
   }
   return ResolvePath(GlobalConfigPath(where.appPath, baseName));
+}
+
+std::optional<std::vector<std::string>> ReadConfigInUse(const ConfigLocation& where, const std::string& baseName) {
+  std::string path = FileInUse(where, baseName);
+  if (!FileExists(path)) return std::nullopt;
+  return ReadTextLines(path);
+}
+
+std::string HeaderCreditAndDate() {
+  return std::string(brand::kHeaderCredit) + brand::kAppTitle + " " + GeneralDateText(CurrentClock().Now());
 }
 
 SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text) {

@@ -3,6 +3,7 @@
 // AppPath + "cfg" + separator + list text + "_" + base name.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -33,6 +34,14 @@ enum class SaveOutcome { Saved, GlobalNotWritten };
 // missing or the name cannot exist). A global file that could not be written
 // is never copied: the game's own copy would be lost.
 SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text);
+
+// The lines of the file in use for `baseName`; nullopt when that file is
+// missing, empty or cannot be read.
+std::optional<std::vector<std::string>> ReadConfigInUse(const ConfigLocation& where, const std::string& baseName);
+
+// The launcher's credit, the application title and the current date: how the
+// header line of every configuration file the launcher writes ends.
+std::string HeaderCreditAndDate();
 
 // The global path of a configuration file.
 std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName);

@@ -178,9 +178,7 @@ void ReadControllerLines(const std::vector<std::string>& lines, ControllerSettin
 
 bool LoadControllerSettings(ControllerSettings& settings, const ConfigLocation& where) {
   ResetControllerSettings(settings);
-  std::string path = FileInUse(where, emu::kControllerFile);
-  if (!FileExists(path)) return false;
-  auto lines = ReadTextLines(path);
+  auto lines = ReadConfigInUse(where, emu::kControllerFile);
   if (!lines) return false;
   ReadControllerLines(*lines, settings);
   return true;

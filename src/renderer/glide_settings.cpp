@@ -146,9 +146,7 @@ std::string GlideSettingsText(const GlideSettings& s) {
 }
 
 bool LoadGlideSettings(const ConfigLocation& where, GlideSettings& settings) {
-  std::string path = FileInUse(where, emu::kGlideFile);
-  if (!FileExists(path)) return false;
-  auto lines = ReadTextLines(path);
+  auto lines = ReadConfigInUse(where, emu::kGlideFile);
   if (!lines) return false;
   ReadGlideSettingsLines(*lines, settings);
   return true;

@@ -111,8 +111,7 @@ void ReadRendererSettingsLines(const std::vector<std::string>& lines, RendererSe
 
 std::string RendererSettingsText(const RendererSettings& s) {
   std::vector<std::string> lines;
-  lines.push_back(std::string(";Created with ") + brand::kHeaderCredit + brand::kAppTitle + " " +
-                  GeneralDateText(CurrentClock().Now()));
+  lines.push_back(";Created with " + HeaderCreditAndDate());
   // The renderer needs both sizes or neither.
   if (s.WindowSizeOn && !s.XSize.empty() && !s.YSize.empty()) {
     lines.push_back(Line("XSize", s.XSize));
@@ -138,9 +137,7 @@ std::string RendererSettingsText(const RendererSettings& s) {
 }
 
 bool LoadRendererSettings(const ConfigLocation& where, RendererSettings& settings) {
-  std::string path = FileInUse(where, emu::kRendererFile);
-  if (!FileExists(path)) return false;
-  auto lines = ReadTextLines(path);
+  auto lines = ReadConfigInUse(where, emu::kRendererFile);
   if (!lines) return false;
   ReadRendererSettingsLines(*lines, settings);
   return true;
