@@ -119,16 +119,13 @@ void ReadCoreOptionsLines(const std::vector<std::string>& lines, CoreOptions& op
 }
 
 void LoadCoreOptions(const ConfigLocation& where, CoreOptions& options) {
-  std::string path = FileInUse(where, emu::kCoreOptionsFile);
-  if (!FileExists(path)) return;
-  if (auto lines = ReadTextLines(path)) ReadCoreOptionsLines(*lines, options);
+  if (auto lines = ReadConfigInUse(where, emu::kCoreOptionsFile)) ReadCoreOptionsLines(*lines, options);
 }
 
 std::string CoreOptionsText(const CoreOptions& o, const std::string& vornVer) {
   const bool full = UsesProcessorCoreOptions(vornVer);
   std::vector<std::string> lines;
-  lines.push_back(std::string(";Created with ") + brand::kHeaderCredit + brand::kAppTitle + " " +
-                  GeneralDateText(CurrentClock().Now()));
+  lines.push_back(";Created with " + HeaderCreditAndDate());
   auto setting = [&](const char* key, const std::string& value) {
     lines.push_back(std::string("--") + key + "=" + OneLine(value));
   };
@@ -204,10 +201,6 @@ SaveOutcome AcceptCoreOptions(const ConfigLocation& where, const std::string& vo
 void RewriteCoreOptionsForVersion(const std::string& appPath, const std::string& vornVer, SettingsStore& store) {
   const ConfigLocation where{appPath, false, {}};
   AcceptCoreOptions(where, vornVer, LoadCoreOptionsDialog(where, vornVer, store), store);
-}
-
-bool TrainerBoxShown(const std::string& appPath, const std::string& vornVer) {
-  return vornVer == kRelease09 && FileExists(appPath + emu::kTrainer);
 }
 
 }  // namespace vorn

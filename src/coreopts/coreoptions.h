@@ -107,7 +107,4 @@ SaveOutcome AcceptCoreOptions(const ConfigLocation& where, const std::string& vo
 // the line set of `vornVer`, carrying every recognised option over.
 void RewriteCoreOptionsForVersion(const std::string& appPath, const std::string& vornVer, SettingsStore& store);
 
-// The "Auto Start Trainer" box shows only for 0.9 with the trainer present.
-bool TrainerBoxShown(const std::string& appPath, const std::string& vornVer);
-
 }  // namespace vorn

@@ -18,6 +18,7 @@
 #include "common/branding.h"
 #include "common/files.h"
 #include "common/platform/platform.h"
+#include "launcher/startup.h"
 #include "common/qtext_qt.h"
 #include "launcher/emulator.h"
 
@@ -105,7 +106,7 @@ FormConfig::FormConfig(const ConfigLocation& where, const std::string& vornVer, 
   ShowOptions(state.options);
   check2_->setChecked(state.listAvailableGames);
   check3_->setChecked(state.startTrainer);
-  check3_->setVisible(TrainerBoxShown(where_.appPath, vornVer_));
+  check3_->setVisible(TrainerAvailable(where_.appPath, vornVer_));
 }
 
 void FormConfig::BuildControls() {

@@ -24,6 +24,7 @@
 #include "common/files.h"
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
+#include "coreopts/formconfig_qt.h"
 #include "launcher/emulator.h"
 #include "launcher/launch.h"
 #include "launcher/preferences.h"
@@ -397,6 +398,8 @@ void FormMain::Launch() {
 }
 
 void FormMain::OpenCoreOptions() {
+  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, this);
+  dialog.exec();
   RefillGameList();
 }
 

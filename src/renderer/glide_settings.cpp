@@ -122,8 +122,7 @@ void ReadGlideSettingsLines(const std::vector<std::string>& lines, GlideSettings
 
 std::string GlideSettingsText(const GlideSettings& s) {
   std::vector<std::string> lines;
-  lines.push_back(std::string("; WinVoRn Glide Renderer settings - Created with ") + brand::kHeaderCredit +
-                  brand::kAppTitle + " " + GeneralDateText(CurrentClock().Now()));
+  lines.push_back("; WinVoRn Glide Renderer settings - Created with " + HeaderCreditAndDate());
   lines.emplace_back();
   auto line = [&](const char* keyAndTabs, const std::string& value) {
     lines.push_back(std::string(keyAndTabs) + "= " + value);

@@ -8,6 +8,7 @@
 
 #include "common/platform/platform.h"
 #include "common/textfile.h"
+#include "launcher/startup.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -435,11 +436,11 @@ TEST(CoreOptionsDialog, TrainerBoxShowsFor09WithTheTrainerPresent) {
   TempDir with, empty, without;
   WriteBytes(with / "Vorn 0.9 Trainer.exe", "MZ");
   WriteBytes(empty / "Vorn 0.9 Trainer.exe", "");
-  EXPECT_TRUE(TrainerBoxShown(with.App(), "0.9"));
-  EXPECT_FALSE(TrainerBoxShown(with.App(), "0.5"));
-  EXPECT_FALSE(TrainerBoxShown(with.App(), "1.1"));
-  EXPECT_FALSE(TrainerBoxShown(empty.App(), "0.9"));
-  EXPECT_FALSE(TrainerBoxShown(without.App(), "0.9"));
+  EXPECT_TRUE(TrainerAvailable(with.App(), "0.9"));
+  EXPECT_FALSE(TrainerAvailable(with.App(), "0.5"));
+  EXPECT_FALSE(TrainerAvailable(with.App(), "1.1"));
+  EXPECT_FALSE(TrainerAvailable(empty.App(), "0.9"));
+  EXPECT_FALSE(TrainerAvailable(without.App(), "0.9"));
 }
 
 }  // namespace

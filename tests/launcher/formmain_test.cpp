@@ -1,6 +1,9 @@
 #include "launcher/formmain_qt.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/qtext_qt.h"
 #include "testutil.h"
@@ -202,6 +206,39 @@ TEST(FormMain, PreviewShowsPicturesGrowsTheWindowAndRunsTheSlideshow) {
   l.Games()->setCurrentIndex(2);  // none
   EXPECT_EQ(l.window.height(), shortHeight);
   EXPECT_FALSE(l.Find<QTimer>("tmrImages")->isActive());
+}
+
+// Runs `act` on the modal dialog `name` as soon as it is open.
+void OnDialog(const char* name, std::function<void(QDialog*)> act) {
+  QTimer::singleShot(0, [name, act] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), Q(name));
+    act(dialog);
+  });
+}
+
+TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
+  TempDir dir;
+  MakeEmulator(dir);
+  WriteBytes(dir / "roms/tekken.zip", "z");
+  Launcher l(dir);
+  l.window.Startup();
+  l.Games()->setCurrentIndex(5);
+  OnDialog("formConfig", [](QDialog* d) { d->reject(); });
+  l.Action("mnuOptionsSetup")->trigger();
+  EXPECT_EQ(l.Games()->count(), 26);
+  EXPECT_EQ(l.Games()->currentIndex(), 0);
+
+  // "List Only Available Roms" accepted: only the present game is listed.
+  OnDialog("formConfig", [](QDialog* d) {
+    d->findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(true);
+    d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  });
+  l.Action("mnuOptionsSetup")->trigger();
+  ASSERT_EQ(l.Games()->count(), 1);
+  EXPECT_EQ(l.Games()->currentText(), QStringLiteral("21 Tekken (JP) Ver. A"));
+  EXPECT_EQ(l.store.Get("Settings", "ListAvailableGames"), "1");
 }
 
 TEST(FormMain, AboutAndCreditsUseTheirTexts) {
