@@ -13,7 +13,7 @@ inline constexpr char kHeaderCredit[] = "VornFE by the VornFE developers - ";
 inline constexpr char kControllerHeaderCredit[] = "the VornFE developers' ";
 
 // The strip along the main window and the about box.
-inline constexpr char kAuthorCredit[] = "(c) 2005 VornFE developers";
+inline constexpr char kAuthorCredit[] = "(c) 2005 the VornFE team";
 inline constexpr char kAboutAuthorLine[] = "Front-end by the VornFE developers";
 
 // The emulator makers' credits, each following "VoRn <release>".

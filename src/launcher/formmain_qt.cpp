@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -178,7 +179,6 @@ void FormMain::BuildControls() {
   credits_[1]->setFont(creditFont);
   credits_[1]->setStyleSheet(QStringLiteral("color: rgb(0,0,192); background: white;"));
   credits_[1]->setToolTip(Q(brand::kAuthorHomePage));
-  credits_[1]->setGeometry(3, 1, 150, 16);
   for (QLabel* l : credits_) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
@@ -191,20 +191,28 @@ void FormMain::BuildControls() {
   label1->setFont(smallFont);
   label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label1->setStyleSheet(QStringLiteral("background: white;"));
-  label1->setGeometry(150, 1, 40, 16);
 
   chkLog_ = PushLook(strip, "chkLog", "Log");
   chkLog_->setToolTip(QStringLiteral("Store DOS output to output.txt. Press 'Play' then 'View Output'"));
-  chkLog_->setGeometry(192, 1, 30, 16);
   chkGameSetting_ = PushLook(strip, "chkGameSetting", "Game Setting");
   chkGameSetting_->setToolTip(QStringLiteral("Use configutation files specific for the selected game"));
-  chkGameSetting_->setGeometry(223, 1, 66, 16);
   chkClose_ = PushLook(strip, "chkClose", "&Close");
   chkClose_->setToolTip(QStringLiteral("Close the frontend when you click Play button"));
-  chkClose_->setGeometry(290, 1, 38, 16);
   for (QPushButton* b : {chkLog_, chkGameSetting_, chkClose_})
-    b->setStyleSheet(QStringLiteral("QPushButton { background: white; font-size: 7pt; }"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; padding: 0px 3px; }"
                                     "QPushButton:checked { background: #c8c8c8; }"));
+  // The switches keep their natural widths at the right; the credit takes the rest.
+  auto* stripLayout = new QHBoxLayout(strip);
+  stripLayout->setContentsMargins(3, 1, 2, 1);
+  stripLayout->setSpacing(2);
+  stripLayout->addWidget(credits_[1], 1);
+  stripLayout->addWidget(label1);
+  for (QPushButton* b : {chkLog_, chkGameSetting_, chkClose_}) {
+    b->setFont(smallFont);
+    b->setFixedSize(QFontMetrics(smallFont).horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 10, 16);
+    stripLayout->addWidget(b);
+  }
+
   connect(chkLog_, &QPushButton::clicked, this, [this] {
     ApplyLogVisibility();
     cmbGames_->setFocus();
