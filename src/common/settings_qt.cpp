@@ -19,8 +19,22 @@ QtSettingsStore::QtSettingsStore() {
 QtSettingsStore::QtSettingsStore(const QString& iniFile)
     : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
 
+namespace {
+
+// QSettings takes "/" and "\\" in a key as group separators; a key such as a
+// game's list text ("40 Xevious 3D/G (JP) Ver. A") must stay one key.
+QString KeyPath(const std::string& section, const std::string& key) {
+  QString k = Q(key);
+  k.replace(QLatin1Char('%'), QStringLiteral("%25"));
+  k.replace(QLatin1Char('/'), QStringLiteral("%2F"));
+  k.replace(QLatin1Char('\\'), QStringLiteral("%5C"));
+  return Q(section) + QLatin1Char('/') + k;
+}
+
+}  // namespace
+
 std::optional<std::string> QtSettingsStore::Get(const std::string& section, const std::string& key) const {
-  QString path = Q(section) + QLatin1Char('/') + Q(key);
+  QString path = KeyPath(section, key);
   if (!settings_->contains(path)) return std::nullopt;
   QVariant v = settings_->value(path);
   // An unquoted value holding a comma comes back as a list; join it again.
@@ -29,7 +43,7 @@ std::optional<std::string> QtSettingsStore::Get(const std::string& section, cons
 }
 
 bool QtSettingsStore::Set(const std::string& section, const std::string& key, const std::string& value) {
-  settings_->setValue(Q(section) + QLatin1Char('/') + Q(key), Q(value));
+  settings_->setValue(KeyPath(section, key), Q(value));
   settings_->sync();
   return settings_->status() == QSettings::NoError;
 }

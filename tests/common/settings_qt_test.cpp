@@ -17,10 +17,15 @@ TEST(QtSettingsStore, RoundTripsThroughAnIniFileWithSectionsAsGroups) {
     EXPECT_EQ(store.Read("Settings", "LastUsedGame", "0"), "0");
     EXPECT_TRUE(store.Set("Settings", "LastUsedGame", "12"));
     EXPECT_TRUE(store.Set("BG", "20 Soul Edge (JP) Ver. C", "/pics/a, b.jpg"));
+    EXPECT_TRUE(store.Set("BG", "40 Xevious 3D/G (JP) Ver. A", "x.jpg"));
+    EXPECT_TRUE(store.Set("BG", "a\\b 100%", "y.jpg"));
   }
   QtSettingsStore again(Q(ini));
   EXPECT_EQ(again.Get("Settings", "LastUsedGame"), "12");
   EXPECT_EQ(again.Get("BG", "20 Soul Edge (JP) Ver. C"), "/pics/a, b.jpg");
+  EXPECT_EQ(again.Get("BG", "40 Xevious 3D/G (JP) Ver. A"), "x.jpg");
+  EXPECT_EQ(again.Get("BG", "a\\b 100%"), "y.jpg");
+  EXPECT_FALSE(again.Get("BG", "40 Xevious 3D").has_value());
   std::string text = test::ReadBytes(ini);
   EXPECT_NE(text.find("[Settings]"), std::string::npos);
   EXPECT_NE(text.find("[BG]"), std::string::npos);

@@ -88,7 +88,8 @@ void WriteStandIn(const TempDir& dir, const std::string& output) {
 }
 
 std::string WaitForFile(const std::string& path) {
-  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) usleep(10000);
+  // The stand-in writes each line whole; wait until it is there.
+  for (int i = 0; i < 200 && (ReadBytes(path).empty() || ReadBytes(path).back() != '\n'); ++i) usleep(10000);
   return ReadBytes(path);
 }
 
@@ -121,6 +122,20 @@ TEST(RunLaunch, OnlyAnUpperCaseErrorCounts) {
     });
     EXPECT_EQ(!r.errorOutput.empty(), reported) << printed;
   }
+}
+
+TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
+  TempDir dir;
+  WriteStandIn(dir, "ERROR: not looked at\\n");
+  std::filesystem::create_directories(dir / "VornFE.bat/in-the-way");
+  bool waited = false;
+  LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int) { waited = true; });
+  EXPECT_FALSE(r.batchWritten);
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(WaitForFile(dir / "args.txt"), "3\n");
+  EXPECT_EQ(WaitForFile(dir / "cwd.txt"), dir.path().string() + "\n");
+  EXPECT_TRUE(r.errorOutput.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "output.txt"));
 }
 
 TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
