@@ -18,9 +18,9 @@
 #include "common/branding.h"
 #include "common/files.h"
 #include "common/platform/platform.h"
-#include "launcher/startup.h"
 #include "common/qtext_qt.h"
 #include "launcher/emulator.h"
+#include "launcher/startup.h"
 
 namespace vorn {
 namespace {

@@ -241,6 +241,51 @@ TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
   EXPECT_EQ(l.store.Get("Settings", "ListAvailableGames"), "1");
 }
 
+TEST(FormMain, FirstStartRewritesTheCoreOptionsOnlyForAReleaseOtherThanTheDefault) {
+  for (auto [length, rewritten] : {std::pair{std::uintmax_t{434176}, false}, {std::uintmax_t{664064}, true}}) {
+    TempDir dir;
+    MakeEmulator(dir, length);
+    Launcher l(dir);
+    l.window.Startup();
+    EXPECT_EQ(std::filesystem::exists(dir / "vorn.cfg"), rewritten) << length;
+  }
+}
+
+TEST(FormMain, TrainerEntryAndAutoStartNeedRelease09AndTheTrainer) {
+  struct Case {
+    std::uintmax_t length;
+    bool trainer;
+    const char* stored;
+    bool visible, started;
+  } cases[] = {
+      {434177, true, "1", true, true},   {434177, true, "0", true, false}, {434177, true, "1.0", true, true},
+      {434177, false, "1", false, false}, {651264, true, "1", false, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MakeEmulator(dir, c.length);
+    if (c.trainer) WriteBytes(dir / "Vorn 0.9 Trainer.exe", "t");
+    Launcher l(dir);
+    l.store.Set("Settings", "StartTrainer", c.stored);
+    l.window.Startup();
+    EXPECT_EQ(l.Action("mnuFileTrainer")->isVisible(), c.visible) << c.length << c.trainer << c.stored;
+    EXPECT_EQ(!l.opened.empty(), c.started) << c.length << c.trainer << c.stored;
+    if (c.started) {
+      EXPECT_EQ(l.opened[0], dir / "Vorn 0.9 Trainer.exe");
+    }
+  }
+}
+
+TEST(FormMain, ClickingThePictureLaunchesEvenWhilePlayIsDisabled) {
+  TempDir dir;
+  Launcher l(dir);  // no emulator: "Play" is disabled
+  l.store.Set("Settings", "LastUsedVersion", "0.9");
+  l.window.Startup();
+  ASSERT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
+  QTest::mouseClick(l.Find<QLabel>("Image1"), Qt::LeftButton);
+  EXPECT_EQ(test::ReadBytes(dir / "VornFE.bat"), "\"" + dir.App() + "Vorn.exe\" 1 >output.txt\r\n");
+}
+
 TEST(FormMain, AboutAndCreditsUseTheirTexts) {
   TempDir dir;
   MakeEmulator(dir);
