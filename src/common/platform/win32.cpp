@@ -1,0 +1,377 @@
+// Windows implementation of the platform layer.
+//
+// Core text is UTF-8. Every call here uses the wide (W) functions with an
+// explicit UTF-8 <-> UTF-16 conversion: the ANSI (A) functions would pass
+// each path through the ANSI code page, which cannot hold every file name
+// and maps some characters to look-alikes ("best fit"), so a name could
+// reach a different file. The ANSI code page is used only where the files
+// themselves are single-byte text (ToCodePage / FromCodePage).
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "common/platform/platform.h"
+
+namespace vorn::platform {
+namespace {
+
+std::wstring Widen(std::string_view text, UINT codePage = CP_UTF8) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  int length = static_cast<int>(text.size());
+  int n = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), n);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide, UINT codePage = CP_UTF8) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  int length = static_cast<int>(wide.size());
+  // A character the single-byte code page lacks becomes '?', never a
+  // look-alike: best fit would turn a full-width quote into '"' inside the
+  // batch line. UTF-8 (also possible as the ANSI code page) takes neither
+  // flag nor default character.
+  bool utf8 = codePage == CP_UTF8;
+  DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* fallback = utf8 ? nullptr : "?";
+  int n = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, fallback, nullptr);
+  if (n <= 0) return {};
+  std::string text(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), n, fallback, nullptr);
+  return text;
+}
+
+UINT AnsiCodePage() {
+  UINT cp = GetACP();
+  return cp == 0 ? CP_ACP : cp;
+}
+
+std::string ErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
+    text.pop_back();
+  if (text.empty()) return "system error " + std::to_string(code);
+  return Narrow(text);
+}
+
+// The date parts only where the national language functions take them.
+bool ToSystemTime(const LocalDateTime& t, SYSTEMTIME& st) {
+  if (t.year < 1601 || t.year > 30827 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 ||
+      t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+    return false;
+  st = SYSTEMTIME{};
+  st.wYear = static_cast<WORD>(t.year);
+  st.wMonth = static_cast<WORD>(t.month);
+  st.wDay = static_cast<WORD>(t.day);
+  st.wHour = static_cast<WORD>(t.hour);
+  st.wMinute = static_cast<WORD>(t.minute);
+  st.wSecond = static_cast<WORD>(t.second);
+  return true;
+}
+
+// Asks for the length first, then for the text (both functions count the
+// terminating zero).
+template <typename Format>
+std::string FormattedText(Format format) {
+  int n = format(nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(n), L'\0');
+  n = format(text.data(), n);
+  if (n <= 0) return {};
+  text.resize(static_cast<std::size_t>(n - 1));
+  return Narrow(text);
+}
+
+bool IsExistingFile(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// One argument as the C runtime's command-line parser gives it back: quoted
+// when it holds a blank or a quote, with the backslashes before a quote (and
+// before the closing quote) doubled.
+std::wstring QuoteArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == L'\\') {
+      ++i;
+      ++backslashes;
+    }
+    if (i == arg.size()) {
+      out.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (arg[i] == L'"') {
+      out.append(backslashes * 2 + 1, L'\\');
+    } else {
+      out.append(backslashes, L'\\');
+    }
+    out += arg[i];
+  }
+  out += L'"';
+  return out;
+}
+
+std::wstring JoinArguments(const std::vector<std::string>& arguments) {
+  std::wstring line;
+  for (const auto& a : arguments) {
+    if (!line.empty()) line += L' ';
+    line += QuoteArgument(Widen(a));
+  }
+  return line;
+}
+
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+  for (auto& c : path)
+    if (c == L'/') c = L'\\';
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+std::wstring SystemFolder() {
+  wchar_t buffer[MAX_PATH];
+  UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return L"C:\\Windows\\System32";
+  return std::wstring(buffer, n);
+}
+
+// Owns a kernel handle; closing it never stops the process it may name.
+class Handle {
+ public:
+  explicit Handle(HANDLE h = nullptr) : h_(h) {}
+  ~Handle() { reset(nullptr); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
+  void reset(HANDLE h) {
+    if (valid()) CloseHandle(h_);
+    h_ = h;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+bool Fail(std::string* reason, const std::string& why) {
+  if (reason) *reason = why;
+  return false;
+}
+
+// The batch file runs in a console of its own, minimised without taking the
+// focus. cmd.exe is named by its full path so no file of that name in the
+// launcher's folder runs instead; /d skips AutoRun commands that could change
+// the folder before the batch file writes its output there. A batch file in
+// the working folder is named as ".\name": cmd expands % even inside quotes,
+// so the folder's own characters stay off the command line.
+bool StartBatch(const ProgramStart& start, std::string* reason) {
+  std::wstring batch = Widen(start.batchFile);
+  if (!IsExistingFile(batch)) return Fail(reason, "ERROR: the batch file " + start.batchFile + " was not found");
+  std::wstring folder = Widen(start.workingFolder);
+  std::wstring name = batch;
+  std::size_t cut = batch.find_last_of(L"\\/");
+  if (!folder.empty() && cut != std::wstring::npos) {
+    std::wstring batchFolder = WithoutTrailingSeparators(batch.substr(0, cut + 1));
+    std::wstring workFolder = WithoutTrailingSeparators(folder);
+    if (CompareStringOrdinal(batchFolder.c_str(), -1, workFolder.c_str(), -1, TRUE) == CSTR_EQUAL)
+      name = L".\\" + batch.substr(cut + 1);
+  }
+  std::wstring cmd = SystemFolder() + L"\\cmd.exe";
+  std::wstring line = L"\"" + cmd + L"\" /d /s /c \"\"" + name + L"\"\"";
+
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_SHOWMINNOACTIVE;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+    return Fail(reason, "ERROR: " + start.batchFile + " could not be started: " + ErrorText(GetLastError()));
+  Handle process(pi.hProcess), thread(pi.hThread);
+  return true;
+}
+
+// The direct start, used when no batch file could be written: the program
+// itself in a normal window (a console of its own for a console program, as
+// the shell's "open" gives it). CreateProcessW rather than the shell: the
+// shell expands %NAME% inside the program's path (measured under Wine: a
+// folder "emu %PATH% x" is "not found"). With an output file, that file
+// becomes the program's standard output and its input reads from NUL.
+bool StartDirect(const ProgramStart& start, std::string* reason) {
+  std::wstring program = Widen(start.program);
+  std::wstring line = QuoteArgument(program);
+  if (!start.arguments.empty()) line += L" " + JoinArguments(start.arguments);
+  std::wstring folder = Widen(start.workingFolder);
+
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_SHOWNORMAL;
+  bool redirect = !start.outputFile.empty();
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle out, in;
+  if (redirect) {
+    out.reset(CreateFileW(Widen(start.outputFile).c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.valid())
+      return Fail(reason, "ERROR: " + start.outputFile + " could not be written: " + ErrorText(GetLastError()));
+    in.reset(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    si.dwFlags |= STARTF_USESTDHANDLES;
+    si.hStdInput = in.valid() ? in.get() : nullptr;
+    si.hStdOutput = out.get();
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, redirect ? TRUE : FALSE, CREATE_NEW_CONSOLE,
+                      nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+    return Fail(reason, "ERROR: " + start.program + " could not be started: " + ErrorText(GetLastError()));
+  Handle process(pi.hProcess), thread(pi.hThread);
+  return true;
+}
+
+// Month/day/year with a 12-hour clock, for dates the system cannot format.
+std::string FallbackDate(const LocalDateTime& t) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d/%d/%04d", t.month, t.day, t.year);
+  return buf;
+}
+
+std::string FallbackTime(const LocalDateTime& t) {
+  char buf[48];
+  int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h, t.minute, t.second, t.hour < 12 ? "AM" : "PM");
+  return buf;
+}
+
+}  // namespace
+
+char Separator() { return '\\'; }
+bool CaseSensitiveFileSystem() { return false; }
+
+std::string ShortPath(const std::string& path) {
+  if (path.empty()) return path;
+  wchar_t buffer[255] = {};
+  DWORD n = GetShortPathNameW(Widen(path).c_str(), buffer, 255);
+  // 0: no such path or the call failed; 255 or more: the short form does
+  // not fit and the buffer holds nothing usable.
+  if (n == 0 || n >= 255) return path;
+  return Narrow(std::wstring_view(buffer, n));
+}
+
+std::string ToCodePage(std::string_view utf8) { return Narrow(Widen(utf8), AnsiCodePage()); }
+
+std::string FromCodePage(std::string_view bytes) { return Narrow(Widen(bytes, AnsiCodePage())); }
+
+LocalDateTime ToLocalTime(std::time_t t) {
+  std::tm tm{};
+  if (localtime_s(&tm, &t) != 0) return {};
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::optional<std::time_t> FromLocalTime(const LocalDateTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  std::time_t r = mktime(&tm);
+  if (r == static_cast<std::time_t>(-1)) return std::nullopt;
+  return r;
+}
+
+// The user's short date and long time formats, as the system's general date
+// shows them.
+std::string FormatShortDate(const LocalDateTime& t) {
+  SYSTEMTIME st;
+  std::string text;
+  if (ToSystemTime(t, st))
+    text = FormattedText([&](wchar_t* buf, int size) {
+      return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, size);
+    });
+  return text.empty() ? FallbackDate(t) : text;
+}
+
+std::string FormatLongTime(const LocalDateTime& t) {
+  // Only the time is formatted; a fixed valid date keeps the call from
+  // refusing a time of a date outside the system's range.
+  LocalDateTime timeOnly{2000, 1, 1, t.hour, t.minute, t.second};
+  SYSTEMTIME st;
+  std::string text;
+  if (ToSystemTime(timeOnly, st))
+    text = FormattedText(
+        [&](wchar_t* buf, int size) { return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, size); });
+  return text.empty() ? FallbackTime(t) : text;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool ReplaceFileAtomically(const std::string& from, const std::string& to) {
+  return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::string ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) {
+      path.clear();
+      break;
+    }
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    if (path.size() >= 32768) {  // longer than any path Windows allows
+      path.clear();
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  std::wstring folder;
+  std::size_t cut = path.find_last_of(L"\\/");
+  if (cut != std::wstring::npos) {
+    folder = path.substr(0, cut);
+  } else {
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n > 0) {
+      folder.assign(n, L'\0');
+      n = GetCurrentDirectoryW(n, folder.data());
+      folder.resize(n);
+    }
+  }
+  std::string result = Narrow(folder);
+  if (result.empty() || result.back() != '\\') result += '\\';
+  return result;
+}
+
+bool StartProgram(const ProgramStart& start, std::string* reason) {
+  if (!IsExistingFile(Widen(start.program)))
+    return Fail(reason, "ERROR: the program " + start.program + " was not found");
+  if (!start.batchFile.empty()) return StartBatch(start, reason);
+  return StartDirect(start, reason);
+}
+
+}  // namespace vorn::platform
