@@ -13,10 +13,17 @@ namespace fs = std::filesystem;
 
 namespace vorn {
 
+fs::path PathFromUtf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8FromPath(const fs::path& path) {
+  std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 std::string ResolvePath(const std::string& path) {
   std::error_code ec;
-  if (path.empty() || !platform::CaseSensitiveFileSystem() || fs::exists(fs::path(path), ec)) return path;
-  fs::path p(path);
+  if (path.empty() || !platform::CaseSensitiveFileSystem() || fs::exists(PathFromUtf8(path), ec)) return path;
+  fs::path p = PathFromUtf8(path);
   fs::path out = p.root_path();
   bool lost = false;  // once a component is missing, the rest stays as given
   for (const auto& part : p.relative_path()) {
@@ -26,10 +33,10 @@ std::string ResolvePath(const std::string& path) {
         out = exact;
         continue;
       }
-      std::string wanted = ToLower(part.string());
+      std::string wanted = ToLower(Utf8FromPath(part));
       bool found = false;
       for (fs::directory_iterator it(out.empty() ? fs::path(".") : out, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = Utf8FromPath(it->path().filename());
         if (ToLower(name) == wanted) {
           out /= name;
           found = true;
@@ -41,7 +48,7 @@ std::string ResolvePath(const std::string& path) {
     }
     out /= part;
   }
-  std::string result = out.string();
+  std::string result = Utf8FromPath(out);
   // Keep a trailing separator the caller gave.
   if (!path.empty() && path.back() == platform::Separator() && (result.empty() || result.back() != platform::Separator()))
     result += platform::Separator();
@@ -50,7 +57,7 @@ std::string ResolvePath(const std::string& path) {
 
 std::optional<std::uintmax_t> FileLength(const std::string& path) {
   std::error_code ec;
-  fs::path p(ResolvePath(path));
+  fs::path p = PathFromUtf8(ResolvePath(path));
   if (!fs::is_regular_file(p, ec)) return std::nullopt;
   auto n = fs::file_size(p, ec);
   if (ec) return std::nullopt;
@@ -64,17 +71,17 @@ bool FileExists(const std::string& path) {
 
 bool PathExists(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::exists(fs::path(ResolvePath(path)), ec);
+  return !path.empty() && fs::exists(PathFromUtf8(ResolvePath(path)), ec);
 }
 
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_directory(fs::path(ResolvePath(path)), ec);
+  return !path.empty() && fs::is_directory(PathFromUtf8(ResolvePath(path)), ec);
 }
 
 std::optional<LocalDateTime> FileModified(const std::string& path) {
   std::error_code ec;
-  auto ft = fs::last_write_time(fs::path(ResolvePath(path)), ec);
+  auto ft = fs::last_write_time(PathFromUtf8(ResolvePath(path)), ec);
   if (ec) return std::nullopt;
   auto sys = std::chrono::file_clock::to_sys(ft);
   return platform::ToLocalTime(std::chrono::system_clock::to_time_t(
@@ -86,7 +93,7 @@ bool SetFileModified(const std::string& path, const LocalDateTime& t) {
   if (!tt) return false;
   std::error_code ec;
   auto sys = std::chrono::system_clock::from_time_t(*tt);
-  fs::last_write_time(fs::path(ResolvePath(path)), std::chrono::file_clock::from_sys(sys), ec);
+  fs::last_write_time(PathFromUtf8(ResolvePath(path)), std::chrono::file_clock::from_sys(sys), ec);
   return !ec;
 }
 
@@ -102,7 +109,7 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
 
 bool DeleteFile(const std::string& path) {
   std::error_code ec;
-  fs::path p(ResolvePath(path));
+  fs::path p = PathFromUtf8(ResolvePath(path));
   if (!fs::exists(p, ec)) return true;
   return fs::remove(p, ec) && !ec;
 }
@@ -132,9 +139,9 @@ bool WildcardMatch(const std::string& pattern, const std::string& text, bool ign
 std::vector<std::string> ListDirectory(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(fs::path(ResolvePath(folder)), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(PathFromUtf8(ResolvePath(folder)), ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    std::string name = it->path().filename().string();
+    std::string name = Utf8FromPath(it->path().filename());
     if (WildcardMatch(pattern, name, true)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());

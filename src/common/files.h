@@ -3,6 +3,7 @@
 // would find it: where the file system tells case apart and the exact name is
 // missing, each component is matched without regard to case.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "common/datetime.h"
 
 namespace vorn {
+
+// Paths in memory are UTF-8; these convert to and from std::filesystem
+// without the platform's narrow encoding getting in between.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 // The existing path that `path` names, component by component without regard
 // to case; components that match nothing are kept as given (so a write to a

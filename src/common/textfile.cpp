@@ -16,7 +16,7 @@ namespace vorn {
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   std::error_code ec;
-  fs::path p(ResolvePath(path));
+  fs::path p = PathFromUtf8(ResolvePath(path));
   if (!fs::is_regular_file(p, ec)) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::string target = ResolvePath(path);
   std::error_code ec;
-  fs::path tp(target);
+  fs::path tp = PathFromUtf8(target);
   if (fs::is_directory(tp, ec)) return false;
   if (fs::exists(tp, ec) && platform::IsReadOnlyFile(target)) return false;
   fs::path folder = tp.parent_path();
@@ -49,7 +49,7 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
       return false;
     }
   }
-  if (!platform::ReplaceFileAtomically(tmp.string(), target)) {
+  if (!platform::ReplaceFileAtomically(Utf8FromPath(tmp), target)) {
     fs::remove(tmp, ec);
     return false;
   }

@@ -38,6 +38,16 @@ TEST(Files, NamesAreFoundWithoutRegardToCaseComponentByComponent) {
   EXPECT_TRUE(FileExists(dir / "Roms/new.txt"));
 }
 
+TEST(Files, NonAsciiNamesAreFoundAndListed) {
+  TempDir dir;
+  WriteBytes(dir / "caf\xC3\xA9.cfg", "x");
+  EXPECT_TRUE(FileExists(dir / "caf\xC3\xA9.cfg"));
+  EXPECT_TRUE(FileExists(dir / "CAF\xC3\xA9.CFG"));
+  EXPECT_EQ(ListDirectory(dir.App(), "*.cfg"), std::vector<std::string>{"caf\xC3\xA9.cfg"});
+  EXPECT_TRUE(WriteTextFile(dir / "\xCE\xA9.txt", "a"));
+  EXPECT_EQ(ReadTextWhole(dir / "\xCE\xA9.txt"), "a");
+}
+
 TEST(Files, ListDirectoryMatchesWildcardsWithoutCaseInSortedOrder) {
   TempDir dir;
   for (auto n : {"b.jpg", "a.JPG", "c.png", "d.jpg.txt"}) WriteBytes(dir / ("shots/" + std::string(n)), "x");
