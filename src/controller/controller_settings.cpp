@@ -15,9 +15,6 @@ namespace {
 constexpr int kAllSection = 2;  // sections 0 and 1 are the players
 constexpr char kCrLf[] = "\r\n";
 
-// The eight slots named by their own key, in slot order.
-constexpr std::string_view kNamedSlotKeys[] = {"coin", "test", "services", "start", "right", "left", "down", "up"};
-
 class LineReader {
  public:
   LineReader(const std::vector<std::string>& lines, ControllerSettings& s) : lines_(lines), s_(s) {}
@@ -73,8 +70,9 @@ class LineReader {
     const std::string key = Trim(std::string_view(line).substr(0, eq));
     const std::string value = Trim(std::string_view(line).substr(eq + 1));
 
-    for (int slot = 0; slot < static_cast<int>(std::size(kNamedSlotKeys)); ++slot) {
-      if (key == kNamedSlotKeys[slot]) return Assign(slot, FindKeyEntry(value));
+    // Slots before the buttons are named by their file key; buttons by number below.
+    for (int slot = 0; slot < kFirstButtonSlot; ++slot) {
+      if (key == KeySlots()[slot].fileKey) return Assign(slot, FindKeyEntry(value));
     }
     if (key == "usekaillera") {
       // A check box holds 0 or 1; any other number leaves it as it was.
