@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QAbstractItemView>
 
+#include <algorithm>
+
 #include "common/branding.h"
 #include "common/files.h"
 #include "common/qtext_qt.h"
@@ -123,37 +125,44 @@ void FormMain::BuildControls() {
   QFont listFont(QStringLiteral("MS Sans Serif"));
   listFont.setPointSizeF(9.75);
   cmbGames_->setFont(listFont);
-  cmbGames_->setGeometry(4, 6, 262, 22);
   cmbGames_->installEventFilter(this);
   connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
 
   command1_ = new QPushButton(QStringLiteral("Play"), client);
   command1_->setObjectName(QStringLiteral("Command1"));
   command1_->setDefault(true);
-  command1_->setGeometry(270, 5, 56, 24);
   connect(command1_, &QPushButton::clicked, this, &FormMain::Launch);
-  // "Play" is the window's default button: Enter anywhere in the window launches.
+  // "Play" is the window's default button: Enter anywhere in the window
+  // launches, except on the other push button, which Enter presses instead.
   for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* enter = new QAction(this);
     enter->setShortcut(QKeySequence(key));
     connect(enter, &QAction::triggered, this, [this] {
-      if (command1_->isEnabled()) Launch();
+      if (btnViewOutput_->isVisible() && btnViewOutput_->hasFocus()) btnViewOutput_->click();
+      else if (command1_->isEnabled()) Launch();
     });
     addAction(enter);
   }
 
+  btnViewOutput_ = new QPushButton(QStringLiteral("View Output"), client);
+  btnViewOutput_->setObjectName(QStringLiteral("btnViewOutput"));
+  btnViewOutput_->hide();
+  connect(btnViewOutput_, &QPushButton::clicked, this, &FormMain::ViewOutput);
+
+  // The two push buttons share one column at the right edge, as wide as the
+  // wider caption needs; the list and the credit take the rest.
+  const int buttonWidth = std::max({56, command1_->sizeHint().width(), btnViewOutput_->sizeHint().width()});
+  const int buttonLeft = kClientWidth - 4 - buttonWidth;
+  command1_->setGeometry(buttonLeft, 5, buttonWidth, 24);
+  btnViewOutput_->setGeometry(buttonLeft, 33, buttonWidth, 24);
+  cmbGames_->setGeometry(4, 6, buttonLeft - 8, 22);
+
   credits_[0] = new QLabel(client);
   credits_[0]->setObjectName(QStringLiteral("lblCredits(0)"));
-  credits_[0]->setGeometry(4, 32, 262, 28);
+  credits_[0]->setGeometry(4, 32, buttonLeft - 8, 28);
   credits_[0]->setWordWrap(true);
   credits_[0]->setStyleSheet(QStringLiteral("color: rgb(64,64,64);"));
   credits_[0]->setToolTip(Q(brand::kEmulatorHomePage));
-
-  btnViewOutput_ = new QPushButton(QStringLiteral("View Output"), client);
-  btnViewOutput_->setObjectName(QStringLiteral("btnViewOutput"));
-  btnViewOutput_->setGeometry(270, 33, 56, 24);
-  btnViewOutput_->hide();
-  connect(btnViewOutput_, &QPushButton::clicked, this, &FormMain::ViewOutput);
 
   rendererGroup_ = new QButtonGroup(this);
   rendererGroup_->setExclusive(false);  // none is selected until start-up chooses one
@@ -242,7 +251,7 @@ void FormMain::BuildMenus() {
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
   for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
   connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);
-  connect(mnuFileTrainer_, &QAction::triggered, this, [this] { Open(appPath_ + emu::kTrainer); });
+  connect(mnuFileTrainer_, &QAction::triggered, this, [this] { Open(ResolvePath(appPath_ + emu::kTrainer)); });
   connect(exit, &QAction::triggered, this, &FormMain::close);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -269,7 +278,8 @@ void FormMain::Startup() {
 
   vornVer_ = kDefaultVornVer;
   std::string program = appPath_ + emu::kProgram;
-  if (!FileExists(program)) {
+  emulatorFound_ = FileExists(program);
+  if (!emulatorFound_) {
     command1_->setEnabled(false);
     Message(brand::kAppTitle, MissingFileMessage(program));
   } else {
@@ -312,7 +322,7 @@ void FormMain::Startup() {
 
   bool trainer = TrainerAvailable(appPath_, vornVer_);
   mnuFileTrainer_->setVisible(trainer);
-  if (TrainerAutoStart(store_, trainer)) Open(appPath_ + emu::kTrainer);
+  if (TrainerAutoStart(store_, trainer)) Open(ResolvePath(appPath_ + emu::kTrainer));
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QApplication::primaryScreen()) {
@@ -409,6 +419,12 @@ void FormMain::OpenCoreOptions() {
   FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, this);
   dialog.exec();
   RefillGameList();
+  // The same rule as at start-up: a list that start-up found empty comes back
+  // when the refill fills it, an emptied one cannot launch, and "Play" stays
+  // off while the emulator is missing.
+  const bool listed = cmbGames_->count() > 0;
+  cmbGames_->setEnabled(listed);
+  command1_->setEnabled(listed && emulatorFound_);
 }
 
 void FormMain::SearchByInitial(int key) {

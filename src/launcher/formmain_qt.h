@@ -75,6 +75,7 @@ class FormMain : public QMainWindow {
   Catalogue catalogue_;
   Hooks hooks_;
   bool shutDown_ = false;
+  bool emulatorFound_ = false;  // "Vorn.exe" at start-up: "Play" can be enabled
 
   std::vector<std::string> pictures_;
   int slidePosition_ = 0;

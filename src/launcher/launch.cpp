@@ -58,12 +58,14 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
   std::string batch = state.appPath + emu::kBatchFile;
   DeleteFile(output);
   DeleteFile(batch);
-  WriteTextFile(batch, BatchLine(command) + "\r\n");
+  // Only a batch file written now counts: one that survived the delete
+  // (read-only, undeletable) holds an earlier launch's game and files.
+  const bool written = WriteTextFile(batch, BatchLine(command) + "\r\n") && FileExists(batch);
 
   LaunchResult result;
   platform::ProgramStart start{command.program, command.arguments, state.appPath, {}, {}};
   std::string reason;
-  if (FileExists(batch)) {
+  if (written) {
     result.batchWritten = true;
     start.outputFile = ResolvePath(output);
     start.batchFile = ResolvePath(batch);

@@ -151,6 +151,35 @@ TEST(FormMain, LogSwitchShowsTheOutputViewerAndTheViewerReportsAMissingFile) {
   EXPECT_FALSE(l.Action("mnuFileOutput")->isVisible());
 }
 
+TEST(FormMain, PushButtonCaptionsFitAndEnterPressesTheFocusedViewOutput) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Launcher l(dir);
+  l.store.Set("Settings", "LastUsedVersion", "0.9");
+  l.store.Set("Settings", "Log", "1");
+  l.window.Startup();
+  auto* play = l.Find<QPushButton>("Command1");
+  auto* view = l.Find<QPushButton>("btnViewOutput");
+  for (QPushButton* b : {play, view}) {
+    EXPECT_GE(b->width(), b->sizeHint().width()) << S(b->text());  // the caption is not cut off
+    EXPECT_LT(b->geometry().right(), l.window.width()) << S(b->text());
+  }
+  EXPECT_LT(l.Games()->geometry().right(), play->geometry().left());
+  EXPECT_LT(l.Find<QLabel>("lblCredits(0)")->geometry().right(), view->geometry().left());
+
+  l.window.show();
+  l.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&l.window));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_EQ(l.messages.size(), 1u);
+  EXPECT_EQ(l.messages[0].second, "File '" + dir.App() + "output.txt' does not exist.");
+  EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
+  l.Games()->setFocus();
+  QTest::keyClick(l.Games(), Qt::Key_Return);
+  EXPECT_TRUE(std::filesystem::exists(dir / "VornFE.bat"));  // elsewhere Enter is "Play"
+}
+
 TEST(FormMain, TypingATitleInitialSearchesOnwardAndWraps) {
   TempDir dir;
   MakeEmulator(dir);
@@ -241,6 +270,39 @@ TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
   EXPECT_EQ(l.store.Get("Settings", "ListAvailableGames"), "1");
 }
 
+TEST(FormMain, RefillAfterSetupEnablesTheListAndPlayByWhatItHolds) {
+  // Filter on, no archives: start-up finds the list empty and disables both.
+  for (bool emulator : {true, false}) {
+    SCOPED_TRACE(emulator ? "with the emulator" : "without the emulator");
+    TempDir dir;
+    if (emulator) MakeEmulator(dir);
+    Launcher l(dir);
+    l.store.Set("Settings", "LastUsedVersion", "0.9");
+    l.store.Set("Settings", "ListAvailableGames", "1");
+    l.window.Startup();
+    ASSERT_EQ(l.Games()->count(), 0);
+    EXPECT_FALSE(l.Games()->isEnabled());
+    EXPECT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
+
+    auto setup = [&](bool filter) {
+      OnDialog("formConfig", [filter](QDialog* d) {
+        d->findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(filter);
+        d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+      });
+      l.Action("mnuOptionsSetup")->trigger();
+    };
+    setup(false);
+    EXPECT_EQ(l.Games()->count(), 26);
+    EXPECT_TRUE(l.Games()->isEnabled());
+    EXPECT_EQ(l.Find<QPushButton>("Command1")->isEnabled(), emulator);
+
+    setup(true);
+    EXPECT_EQ(l.Games()->count(), 0);
+    EXPECT_FALSE(l.Games()->isEnabled());
+    EXPECT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
+  }
+}
+
 TEST(FormMain, FirstStartRewritesTheCoreOptionsOnlyForAReleaseOtherThanTheDefault) {
   for (auto [length, rewritten] : {std::pair{std::uintmax_t{434176}, false}, {std::uintmax_t{664064}, true}}) {
     TempDir dir;
@@ -264,14 +326,14 @@ TEST(FormMain, TrainerEntryAndAutoStartNeedRelease09AndTheTrainer) {
   for (const auto& c : cases) {
     TempDir dir;
     MakeEmulator(dir, c.length);
-    if (c.trainer) WriteBytes(dir / "Vorn 0.9 Trainer.exe", "t");
+    if (c.trainer) WriteBytes(dir / "vorn 0.9 trainer.EXE", "t");  // found as Windows would
     Launcher l(dir);
     l.store.Set("Settings", "StartTrainer", c.stored);
     l.window.Startup();
     EXPECT_EQ(l.Action("mnuFileTrainer")->isVisible(), c.visible) << c.length << c.trainer << c.stored;
     EXPECT_EQ(!l.opened.empty(), c.started) << c.length << c.trainer << c.stored;
     if (c.started) {
-      EXPECT_EQ(l.opened[0], dir / "Vorn 0.9 Trainer.exe");
+      EXPECT_EQ(l.opened[0], dir / "vorn 0.9 trainer.EXE");
     }
   }
 }

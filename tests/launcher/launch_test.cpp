@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "common/textfile.h"
 #include "testutil.h"
 
@@ -136,6 +138,22 @@ TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
   EXPECT_EQ(WaitForFile(dir / "cwd.txt"), dir.path().string() + "\n");
   EXPECT_TRUE(r.errorOutput.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "output.txt"));
+}
+
+TEST(RunLaunch, ABatchFileLeftFromAnEarlierLaunchIsNotRunInsteadOfTheNewOne) {
+  // A folder the launcher cannot write keeps the old batch file and takes no
+  // output file: the emulator is started directly with the new game.
+  if (geteuid() == 0) GTEST_SKIP() << "needs a user that folder permissions apply to";
+  TempDir dir, record;
+  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (record / "args.txt") + "\"\n");
+  std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+  const std::string oldLine = "\"" + dir.App() + "Vorn.exe\" 9 >output.txt\r\n";
+  WriteBytes(dir / "VornFE.bat", oldLine);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [](int) {});
+  EXPECT_FALSE(r.batchWritten);
+  EXPECT_EQ(ReadBytes(dir / "VornFE.bat"), oldLine);
+  EXPECT_EQ(WaitForFile(record / "args.txt"), "3\n");
 }
 
 TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
