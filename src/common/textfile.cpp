@@ -30,6 +30,15 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::string target = ResolvePath(path);
   std::error_code ec;
   fs::path tp = PathFromUtf8(target);
+  // A link is written through, as an in-place write would: the rename then
+  // replaces the file it names and the link stays.
+  if (fs::is_symlink(tp, ec)) {
+    fs::path real = fs::canonical(tp, ec);
+    if (!ec) {
+      tp = real;
+      target = Utf8FromPath(real);
+    }
+  }
   if (fs::is_directory(tp, ec)) return false;
   if (fs::exists(tp, ec) && platform::IsReadOnlyFile(target)) return false;
   fs::path folder = tp.parent_path();
@@ -49,6 +58,8 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
       return false;
     }
   }
+  // The replacement keeps the permissions of the file it replaces.
+  if (auto st = fs::status(tp, ec); !ec && fs::is_regular_file(st)) fs::permissions(tmp, st.permissions(), ec);
   if (!platform::ReplaceFileAtomically(Utf8FromPath(tmp), target)) {
     fs::remove(tmp, ec);
     return false;

@@ -81,6 +81,41 @@ TEST(TextFile, WriteOverAReadOnlyFileLeavesItUnchangedAndReportsFailure) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Replacing a file keeps what an in-place write would keep: a link stays a
+// link and its file gets the text, and the file's permissions stay.
+TEST(TextFile, ReplacingWritesThroughALinkAndKeepsThePermissions) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  WriteBytes(dir / "shared/vorn.cfg", "old\r\n");
+  WriteBytes(dir / "shared/controller.cfg", "old\r\n");
+  fs::create_directories(dir / "emu/cfg");
+  fs::create_symlink("../shared/vorn.cfg", dir / "emu/vorn.cfg");
+  fs::create_symlink("../../shared/controller.cfg", dir / "emu/cfg/1 Game_controller.cfg");
+  WriteBytes(dir / "emu/renderer.cfg", "old\r\n");
+  const auto groupShared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write;  // 0660: differs from what any usual umask gives a new file
+  fs::permissions(dir / "emu/renderer.cfg", groupShared);
+
+  EXPECT_TRUE(WriteTextFile(dir / "emu/vorn.cfg", "new\r\n"));
+  EXPECT_TRUE(fs::is_symlink(dir / "emu/vorn.cfg"));
+  EXPECT_EQ(ReadBytes(dir / "shared/vorn.cfg"), "new\r\n");
+
+  WriteBytes(dir / "emu/controller.cfg", "game\r\n");
+  EXPECT_TRUE(CopyFileOver(dir / "emu/controller.cfg", dir / "emu/cfg/1 Game_controller.cfg"));
+  EXPECT_TRUE(fs::is_symlink(dir / "emu/cfg/1 Game_controller.cfg"));
+  EXPECT_EQ(ReadBytes(dir / "shared/controller.cfg"), "game\r\n");
+
+  EXPECT_TRUE(WriteTextFile(dir / "emu/renderer.cfg", "new\r\n"));
+  EXPECT_EQ(ReadBytes(dir / "emu/renderer.cfg"), "new\r\n");
+  EXPECT_EQ(fs::status(dir / "emu/renderer.cfg").permissions(), groupShared);
+
+  // A link to a read-only file is read-only too.
+  fs::permissions(dir / "shared/vorn.cfg", fs::perms::owner_read);
+  EXPECT_FALSE(WriteTextFile(dir / "emu/vorn.cfg", "newer\r\n"));
+  EXPECT_EQ(ReadBytes(dir / "shared/vorn.cfg"), "new\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "emu/vorn.cfg"));
+}
+
 TEST(TextFile, WritesTheSingleByteCodePageAndReadsItBack) {
   TempDir dir;
   ASSERT_TRUE(WriteTextFile(dir / "t.txt", "caf\xC3\xA9 \xE2\x82\xAC\r\n"));  // "café €"
