@@ -137,7 +137,9 @@ std::string FormatLongTime(const LocalDateTime& t) {
 bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return false;
-  return (st.st_mode & S_IWUSR) == 0;
+  // The owner's write bit is the read-only attribute; a file this user may not
+  // write is not replaced either, even where the folder would allow it.
+  return (st.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 bool ReplaceFileAtomically(const std::string& from, const std::string& to) {
