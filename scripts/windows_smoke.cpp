@@ -123,7 +123,7 @@ void CheckTexts() {
   Check(platform::FormatShortDate({1899, 12, 30, 0, 0, 0}) == "12/30/1899", "a date before 1601 still gets a text");
 
   LocalDateTime t{2026, 12, 15, 14, 5, 9};
-  auto back = platform::FromLocalTime(t);
+  auto back = FromLocalTime(t);
   Check(back && platform::ToLocalTime(*back) == t, "local time round trip");
 }
 

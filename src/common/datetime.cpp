@@ -21,6 +21,20 @@ const Clock& CurrentClock() {
 
 void SetCurrentClock(const Clock* clock) { g_clock = clock; }
 
+std::optional<std::time_t> FromLocalTime(const LocalDateTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  std::time_t r = mktime(&tm);
+  if (r == static_cast<std::time_t>(-1)) return std::nullopt;
+  return r;
+}
+
 std::string GeneralDateText(const LocalDateTime& t) {
   std::string text = platform::FormatShortDate(t);
   if (t.hour != 0 || t.minute != 0 || t.second != 0) text += " " + platform::FormatLongTime(t);

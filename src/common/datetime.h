@@ -1,5 +1,7 @@
 #pragma once
 #include <compare>
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace vorn {
@@ -36,6 +38,9 @@ class FixedClock : public Clock {
 const Clock& CurrentClock();
 // Replaces the clock for tests; nullptr restores the system clock.
 void SetCurrentClock(const Clock* clock);
+
+// The moment a local wall-clock time names; nullopt when it names none.
+std::optional<std::time_t> FromLocalTime(const LocalDateTime& t);
 
 // The system's general date text: short date, a blank, long time; the time
 // is left out at exactly midnight.

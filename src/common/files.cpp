@@ -89,7 +89,7 @@ std::optional<LocalDateTime> FileModified(const std::string& path) {
 }
 
 bool SetFileModified(const std::string& path, const LocalDateTime& t) {
-  auto tt = platform::FromLocalTime(t);
+  auto tt = FromLocalTime(t);
   if (!tt) return false;
   std::error_code ec;
   auto sys = std::chrono::system_clock::from_time_t(*tt);

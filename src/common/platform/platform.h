@@ -28,7 +28,6 @@ std::string ToCodePage(std::string_view utf8);
 std::string FromCodePage(std::string_view bytes);
 
 LocalDateTime ToLocalTime(std::time_t t);
-std::optional<std::time_t> FromLocalTime(const LocalDateTime& t);
 std::string FormatShortDate(const LocalDateTime& t);
 std::string FormatLongTime(const LocalDateTime& t);
 

@@ -285,20 +285,6 @@ LocalDateTime ToLocalTime(std::time_t t) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::optional<std::time_t> FromLocalTime(const LocalDateTime& t) {
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  tm.tm_isdst = -1;
-  std::time_t r = mktime(&tm);
-  if (r == static_cast<std::time_t>(-1)) return std::nullopt;
-  return r;
-}
-
 // The user's short date and long time formats, as the system's general date
 // shows them.
 std::string FormatShortDate(const LocalDateTime& t) {
