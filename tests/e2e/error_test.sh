@@ -2,14 +2,9 @@
 # An emulator that prints "ERROR" shows its whole output in a message box; a
 # missing emulator gives its message before the window and disables "Play".
 set -euo pipefail
-if [ -z "${VORNFE_E2E_INNER:-}" ]; then
-  VORNFE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-vornfe="$1"
 source "$(dirname "$0")/lib.sh"
-tmp=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+e2e_begin "$0" "$@"
+vornfe="$1"
 
 # 1. The error report.
 emu="$tmp/emu"

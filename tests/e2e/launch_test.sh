@@ -2,14 +2,9 @@
 # The real launcher under Xvfb with the stand-in emulator: start from an empty
 # store with a release-1.02-sized emulator, press Enter, check what ran.
 set -euo pipefail
-if [ -z "${VORNFE_E2E_INNER:-}" ]; then
-  VORNFE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-vornfe="$1"
 source "$(dirname "$0")/lib.sh"
-tmp=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+e2e_begin "$0" "$@"
+vornfe="$1"
 
 emu="$tmp/emu"
 make_emulator "$emu" 651264

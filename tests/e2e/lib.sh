@@ -3,6 +3,18 @@
 here_lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 fixtures="$here_lib/../fixtures"
 
+# e2e_begin SCRIPT ARGS...: runs the test again under an X server of its own,
+# then gives it a temporary folder `tmp` and a launcher process `pid` that are
+# cleaned up when it ends.
+e2e_begin() {
+  if [ -z "${VORNFE_E2E_INNER:-}" ]; then
+    VORNFE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
+  fi
+  tmp=$(mktemp -d)
+  pid=""
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+}
+
 # make_emulator FOLDER LENGTH: the stand-in padded to LENGTH bytes, so release detection sees it.
 make_emulator() {
   local folder="$1" length="$2"
