@@ -1,6 +1,7 @@
 #include "common/datetime.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "common/platform/platform.h"
 
@@ -33,6 +34,19 @@ std::optional<std::time_t> FromLocalTime(const LocalDateTime& t) {
   std::time_t r = mktime(&tm);
   if (r == static_cast<std::time_t>(-1)) return std::nullopt;
   return r;
+}
+
+std::string MonthDayYearText(const LocalDateTime& t) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d/%d/%04d", t.month, t.day, t.year);
+  return buf;
+}
+
+std::string TwelveHourTimeText(const LocalDateTime& t) {
+  char buf[48];
+  int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h, t.minute, t.second, t.hour < 12 ? "AM" : "PM");
+  return buf;
 }
 
 std::string GeneralDateText(const LocalDateTime& t) {

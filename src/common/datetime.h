@@ -42,6 +42,11 @@ void SetCurrentClock(const Clock* clock);
 // The moment a local wall-clock time names; nullopt when it names none.
 std::optional<std::time_t> FromLocalTime(const LocalDateTime& t);
 
+// Month/day/year and a 12-hour clock ("12/15/2026", "2:05:09 PM"): the
+// stamp where the system offers no format of its own.
+std::string MonthDayYearText(const LocalDateTime& t);
+std::string TwelveHourTimeText(const LocalDateTime& t);
+
 // The system's general date text: short date, a blank, long time; the time
 // is left out at exactly midnight.
 std::string GeneralDateText(const LocalDateTime& t);

@@ -107,18 +107,8 @@ LocalDateTime ToLocalTime(std::time_t t) {
 
 // Linux has no system-wide short date setting a launcher could honour, so
 // the header stamp uses the month/day/year form with a 12-hour clock.
-std::string FormatShortDate(const LocalDateTime& t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d/%d/%04d", t.month, t.day, t.year);
-  return buf;
-}
-
-std::string FormatLongTime(const LocalDateTime& t) {
-  char buf[32];
-  int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
-  std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h, t.minute, t.second, t.hour < 12 ? "AM" : "PM");
-  return buf;
-}
+std::string FormatShortDate(const LocalDateTime& t) { return MonthDayYearText(t); }
+std::string FormatLongTime(const LocalDateTime& t) { return TwelveHourTimeText(t); }
 
 bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};

@@ -246,19 +246,6 @@ bool StartDirect(const ProgramStart& start, std::string* reason) {
   return true;
 }
 
-// Month/day/year with a 12-hour clock, for dates the system cannot format.
-std::string FallbackDate(const LocalDateTime& t) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%d/%d/%04d", t.month, t.day, t.year);
-  return buf;
-}
-
-std::string FallbackTime(const LocalDateTime& t) {
-  char buf[48];
-  int h = t.hour % 12 == 0 ? 12 : t.hour % 12;
-  std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h, t.minute, t.second, t.hour < 12 ? "AM" : "PM");
-  return buf;
-}
 
 }  // namespace
 
@@ -294,7 +281,7 @@ std::string FormatShortDate(const LocalDateTime& t) {
     text = FormattedText([&](wchar_t* buf, int size) {
       return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, size);
     });
-  return text.empty() ? FallbackDate(t) : text;
+  return text.empty() ? MonthDayYearText(t) : text;
 }
 
 std::string FormatLongTime(const LocalDateTime& t) {
@@ -306,7 +293,7 @@ std::string FormatLongTime(const LocalDateTime& t) {
   if (ToSystemTime(timeOnly, st))
     text = FormattedText(
         [&](wchar_t* buf, int size) { return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, size); });
-  return text.empty() ? FallbackTime(t) : text;
+  return text.empty() ? TwelveHourTimeText(t) : text;
 }
 
 bool IsReadOnlyFile(const std::string& path) {
