@@ -19,8 +19,8 @@
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/qtext_qt.h"
-#include "launcher/emulator.h"
-#include "launcher/startup.h"
+#include "common/emulator.h"
+#include "common/detection.h"
 
 namespace vorn {
 namespace {

@@ -28,9 +28,9 @@
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
 #include "coreopts/formconfig_qt.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 #include "launcher/launch.h"
-#include "launcher/preferences.h"
+#include "common/preferences.h"
 #include "launcher/preview.h"
 #include "launcher/startup.h"
 
