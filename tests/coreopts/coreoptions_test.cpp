@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 
 #include "common/platform/platform.h"
 #include "common/textfile.h"

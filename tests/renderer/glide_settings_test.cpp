@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "common/branding.h"
@@ -16,8 +15,6 @@ namespace {
 using test::ReadBytes;
 using test::ScopedClock;
 using test::TempDir;
-using test::WriteBytes;
-using namespace std::string_literals;
 
 constexpr LocalDateTime kStamp{2026, 12, 15, 0, 0, 0};  // midnight: the date alone
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "common/branding.h"
@@ -16,9 +15,7 @@ namespace {
 using test::ReadBytes;
 using test::ScopedClock;
 using test::TempDir;
-using test::WriteBytes;
 
-using namespace std::string_literals;
 
 constexpr LocalDateTime kStamp{2026, 12, 15, 14, 5, 9};
 
