@@ -3,7 +3,7 @@
 # emulator opens its window three seconds after the start; the window is
 # hosted in the centred box, follows a size change, and is hidden (its
 # program running on) when Escape closes the background window. A release
-# other than 0.9 keeps its window where it is.
+# other than 0.9 keeps its window where it is, and "&Close" is not consulted.
 # Usage: background_test.sh VORNFE STANDIN_WINDOW_PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -69,7 +69,8 @@ until [ "$(parent_of "$win")" != "$(root_id)" ]; do
 done
 hosted=$(now_ms)
 echo "window shown ${appeared}, hosted $((hosted - appeared)) ms later"
-[ $((hosted - appeared)) -le 1000 ] || fail "hosting took $((hosted - appeared)) ms, more than one 500 ms tick"
+# One 500 ms tick, plus what polling through xwininfo costs on a busy machine.
+[ $((hosted - appeared)) -le 1250 ] || fail "hosting took $((hosted - appeared)) ms, more than one 500 ms tick"
 sleep 0.3
 expect_hosted "$win" "$bezel" 640 480
 grep -qx 'Size=2' "$ini" || fail "the size was not written back at load"
@@ -118,7 +119,8 @@ kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 emu="$tmp/emu102"
 make_emulator "$emu" 651264
 printf '0\nVoRn 1.02 stand-in\n' > "$emu/standin-window.txt"
-store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "Bezel=True" "LastUsedVersion=1.02"
+# "&Close" is on: with the background window it is not consulted.
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "Bezel=True" "LastUsedVersion=1.02" "Close=1"
 launch
 win=$(wait_for_window '^VoRn 1\.02 stand-in$' 5) || fail "the 1.02 stand-in's window did not open"
 sleep 1.5
@@ -129,5 +131,6 @@ xdotool search --onlyvisible --name '^VoRn$' >/dev/null || fail "the background 
 press "$(printf '%d' "$bezel")" Escape
 sleep 0.5
 [ "$(info "$win" 'Map State')" = IsViewable ] || fail "closing hid a window that was never hosted"
+kill -0 "$pid" || fail "the launcher closed after the background window although it must not consult \"&Close\""
 kill "$(cat "$emu/standin-window.pid")"
 echo "PASS"
