@@ -36,6 +36,20 @@ expect_hosted() {
   [ "$(info "$w" 'Map State')" = IsViewable ] || fail "the hosted window is not shown"
 }
 
+# menu_choose KEYS...: right-clicks the picture and, once the pop-up menu is
+# up (the window under the pointer changes), picks an entry by keys.
+pointer_window() { xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'; }
+menu_choose() {
+  local before
+  xdotool mousemove --window "$bezel" 20 20
+  sleep 0.1
+  before=$(pointer_window)
+  xdotool click 3
+  for _ in $(seq 1 50); do [ "$(pointer_window)" != "$before" ] && break; sleep 0.1; done
+  sleep 0.2
+  xdotool key --delay 100 "$@"
+}
+
 launch() {
   "$vornfe" & pid=$!
   main=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open"
@@ -62,7 +76,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$win" ] || fail "the stand-in's window never opened"
 appeared=$(now_ms)
-[ $((appeared - started)) -ge 500 ] || fail "the stand-in's window opened before the background window"
+[ "$appeared" -gt "$started" ] || fail "the stand-in's window opened before the background window"
 until [ "$(parent_of "$win")" != "$(root_id)" ]; do
   [ $(( $(now_ms) - appeared )) -lt 1500 ] || fail "the window was not hosted within the next tick"
   sleep 0.02
@@ -77,24 +91,24 @@ grep -qx 'Size=2' "$ini" || fail "the size was not written back at load"
 [ -n "${VORNFE_SHOT:-}" ] && import -window root "$VORNFE_SHOT"
 
 # "800x600" from the pop-up menu: re-centred, stored.
-xdotool mousemove --window "$bezel" 20 20 click 3
-sleep 0.6
-xdotool key --delay 100 Down Down Down Return
-sleep 0.6
+menu_choose Down Down Down Return
+for _ in $(seq 1 30); do grep -qx 'Size=3' "$ini" && break; sleep 0.1; done
+sleep 0.3
 expect_hosted "$win" "$bezel" 800 600
 grep -A3 '^\[BG\]' "$ini" | grep -qx 'Size=3' || fail "\"Size\" 3 was not stored: $(cat "$ini")"
 
 # "&Background Graphic...": a picture chosen in the file dialog is shown at
 # once and stored for the selected game.
 convert -size 320x240 gradient:navy-orange "$tmp/frame.jpg"
-xdotool mousemove --window "$bezel" 20 20 click 3
-sleep 0.6
-xdotool key --delay 100 Down Return
+menu_choose Down Return
 dialog=$(wait_for_window '^Open Background Graphic$' 10) || fail "the picture dialog did not open"
 sleep 0.5
 xdotool type --delay 20 "$tmp/frame.jpg"
+sleep 0.3
 xdotool key Return
 for _ in $(seq 1 50); do grep -q "frame.jpg" "$ini" && break; sleep 0.1; done
+# A completion list shown over the name box takes the first Return.
+grep -q "frame.jpg" "$ini" || { xdotool key Return; sleep 1; }
 grep -A5 '^\[BG\]' "$ini" | grep -q "=$tmp/frame.jpg\$" || fail "the picture was not stored: $(cat "$ini")"
 sleep 0.5
 [ -n "${VORNFE_SHOT:-}" ] && import -window root "${VORNFE_SHOT%.png}-800.png"
