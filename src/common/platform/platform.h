@@ -93,7 +93,8 @@ class WindowHosting {
  public:
   virtual ~WindowHosting() = default;
   virtual WindowDecorations Decorations() = 0;
-  // The first shown top-level window whose caption `title` matches.
+  // The first top-level window whose caption `title` matches; on X11 only a
+  // shown one (a program maps its window again after an early re-parent).
   virtual std::optional<NativeWindow> FindTopLevel(const WindowTitle& title) = 0;
   // Makes `window` a child of `host` at `place` (host client coordinates);
   // again for a window it already holds, which only moves it. False when it
