@@ -31,10 +31,11 @@ TEST(BatchLine, HoldsTheQuotedProgramTheArgumentsAndTheRedirection) {
   WriteBytes(dir / ("cfg/" + std::string(kSoulEdge) + "_vorn.cfg"), "own");
   WriteBytes(dir / "renderer.cfg", "global");
   LaunchCommand command = BuildLaunchCommand(state);
-  EXPECT_EQ(BatchLine(command), "\"" + app + "Vorn.exe\" 20 --use-config-file=\"" + app + "cfg/" + kSoulEdge +
-                                    "_vorn.cfg\" --use-renderer-cfg-file=\"" + app + "renderer.cfg\" >output.txt");
+  const std::string own = dir / ("cfg/" + std::string(kSoulEdge) + "_vorn.cfg");
+  EXPECT_EQ(BatchLine(command), "\"" + app + "Vorn.exe\" 20 --use-config-file=\"" + own +
+                                    "\" --use-renderer-cfg-file=\"" + app + "renderer.cfg\" >output.txt");
   // The process gets the same files, one argument each, without the quotes.
-  EXPECT_EQ(command.arguments, (std::vector<std::string>{"20", "--use-config-file=" + app + "cfg/" + kSoulEdge + "_vorn.cfg",
+  EXPECT_EQ(command.arguments, (std::vector<std::string>{"20", "--use-config-file=" + own,
                                                          "--use-renderer-cfg-file=" + app + "renderer.cfg"}));
 }
 
@@ -64,7 +65,10 @@ TEST(BuildLaunchCommand, PassesTheFilesInUse) {
     for (const auto& name : c.present) WriteBytes(dir / name, "x");
     std::string args = BuildLaunchCommand({dir.App(), "11 Strider 2 (USA)", c.perGame, c.renderer}).argumentText;
     std::string expected = c.expectedArgs;
-    for (std::size_t p; (p = expected.find("A/")) != std::string::npos;) expected.replace(p, 2, dir.App());
+    for (char& ch : expected)
+      if (ch == '/') ch = platform::Separator();
+    for (std::size_t p; (p = expected.find(std::string("A") + platform::Separator())) != std::string::npos;)
+      expected.replace(p, 2, dir.App());
     EXPECT_EQ(args, expected);
   }
   TempDir dir;
@@ -90,8 +94,9 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 // The stand-in emulator (tests/fixtures/standin_emulator.cpp) as AppPath's
 // program: it records its arguments and folder and prints `output`.
 void WriteStandIn(const std::string& app, const std::string& output) {
-  std::filesystem::create_directories(app);
-  std::filesystem::copy_file(VORNFE_STANDIN, app + "Vorn.exe", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(test::Native(app));
+  std::filesystem::copy_file(VORNFE_STANDIN, test::Native(app + "Vorn.exe"),
+                             std::filesystem::copy_options::overwrite_existing);
   WriteBytes(app + "print.txt", output);
 }
 void WriteStandIn(const TempDir& dir, const std::string& output) { WriteStandIn(dir.App(), output); }
@@ -187,7 +192,7 @@ TEST(WindowsRunLaunch, AFolderOutsideTheCodePageIsNamedByItsShortPathInTheBatchL
   GTEST_SKIP() << "Windows only: other systems have no 8.3 names";
 #else
   TempDir dir;
-  std::string app = dir / kOmegaFolder + "\\";
+  std::string app = dir / kOmegaFolder + platform::Separator();
   WriteStandIn(app, "ERROR: from the stand-in\n");
   WriteBytes(app + "vorn.cfg", "c");
   std::string shortApp = platform::ShortPath(app);
@@ -206,7 +211,7 @@ TEST(PosixRunLaunch, AFolderOutsideTheCodePageStartsTheEmulatorDirectlyAndSaysWh
   GTEST_SKIP() << "POSIX only: on Windows the 8.3 names fit the code page";
 #else
   TempDir dir;
-  std::string app = dir / kOmegaFolder + "/";
+  std::string app = dir / kOmegaFolder + platform::Separator();
   WriteStandIn(app, "ERROR: from the stand-in\n");
   WriteBytes(app + "vorn.cfg", "c");
   LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int) { WaitForFile(app + "cwd.txt"); Pause(50); });

@@ -416,8 +416,13 @@ std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string& applic
 }
 
 bool StartProgram(const ProgramStart& start, std::string* reason) {
-  if (!IsExistingFile(Widen(start.program)))
-    return Fail(reason, "ERROR: the program " + start.program + " was not found");
+  std::wstring program = Widen(start.program);
+  if (!IsExistingFile(program)) return Fail(reason, "ERROR: the program " + start.program + " was not found");
+  // Checked here as well: a batch file that cannot start its program says so
+  // only in its console, and its output file stays empty.
+  DWORD kind = 0;
+  if (!GetBinaryTypeW(program.c_str(), &kind))
+    return Fail(reason, "ERROR: the program " + start.program + " is not a program Windows can run");
   if (!start.batchFile.empty()) return StartBatch(start, reason);
   return StartDirect(start, reason);
 }
