@@ -13,6 +13,16 @@
 
 namespace vorn::test {
 
+// Test paths are UTF-8 text, as the core's are; on Windows a path made from a
+// plain std::string would read it in the ANSI code page instead.
+inline std::filesystem::path Native(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).make_preferred();
+}
+inline std::string Utf8(const std::filesystem::path& path) {
+  std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 class TempDir {
  public:
   TempDir() {
@@ -29,8 +39,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   // The folder as an AppPath: ending in the separator.
-  std::string App() const { return path_.string() + platform::Separator(); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string App() const { return Utf8(path_) + platform::Separator(); }
+  // "a/b" names a/b with the system's separators.
+  std::string operator/(const std::string& name) const { return Utf8(path_ / Native(name)); }
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -38,18 +49,18 @@ class TempDir {
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::filesystem::create_directories(Native(path).parent_path());
+  std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
 inline void WriteSized(const std::string& path, std::uintmax_t length) {
   WriteBytes(path, "");
-  std::filesystem::resize_file(path, length);
+  std::filesystem::resize_file(Native(path), length);
 }
 
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Native(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -6,8 +6,10 @@
 
 namespace vorn {
 
-// The per-user store: an INI file under the user's configuration folder on
-// Linux, the registry on Windows; each section is a group.
+// The per-user store on Linux: an INI file under the user's configuration
+// folder, each section a group. Windows uses the registry store of the
+// platform layer instead (platform::OpenSystemSettingsStore), which names
+// values exactly as the keys stand.
 class QtSettingsStore : public SettingsStore {
  public:
   QtSettingsStore();                               // the user's own store

@@ -10,11 +10,16 @@
 namespace vorn {
 namespace {
 
-void AddFileArgument(LaunchCommand& command, const std::string& option, const std::string& path) {
+void AddFileArgument(LaunchCommand& command, const std::string& option, const std::string& path, bool shortPaths) {
   if (!FileExists(path)) return;
-  command.arguments.push_back(option + path);
-  command.argumentText += " " + option + "\"" + path + "\"";
+  std::string named = shortPaths ? platform::ShortPath(path) : path;
+  command.arguments.push_back(option + named);
+  command.argumentText += " " + option + "\"" + named + "\"";
 }
+
+// The batch file is single-byte text: a character the code page lacks
+// would reach cmd as '?' and name another file or none.
+bool FitsCodePage(const std::string& text) { return platform::FromCodePage(platform::ToCodePage(text)) == text; }
 
 std::string DoublePercent(const std::string& text) {
   std::string out;
@@ -27,16 +32,17 @@ std::string DoublePercent(const std::string& text) {
 
 }  // namespace
 
-LaunchCommand BuildLaunchCommand(const LaunchState& state) {
+LaunchCommand BuildLaunchCommand(const LaunchState& state, bool shortPaths) {
   LaunchCommand command;
   command.program = ResolvePath(state.appPath + emu::kProgram);
+  if (shortPaths) command.program = platform::ShortPath(command.program);
   std::string number = std::to_string(LeadingNumber(state.gameText));
   command.arguments.push_back(number);
   command.argumentText = number;
   ConfigLocation where{state.appPath, state.perGame, state.gameText};
-  AddFileArgument(command, "--use-config-file=", FileInUse(where, emu::kCoreOptionsFile));
+  AddFileArgument(command, "--use-config-file=", FileInUse(where, emu::kCoreOptionsFile), shortPaths);
   const char* rendererFile = state.renderer == Renderer::Glide ? emu::kGlideFile : emu::kRendererFile;
-  AddFileArgument(command, "--use-renderer-cfg-file=", FileInUse(where, rendererFile));
+  AddFileArgument(command, "--use-renderer-cfg-file=", FileInUse(where, rendererFile), shortPaths);
   return command;
 }
 
@@ -53,14 +59,18 @@ bool CopyGameControllerFile(const LaunchState& state) {
 
 LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>& wait) {
   CopyGameControllerFile(state);
-  LaunchCommand command = BuildLaunchCommand(state);
+  const LaunchCommand command = BuildLaunchCommand(state);
+  // A name the code page cannot hold: the 8.3 names are plain ASCII.
+  LaunchCommand batchCommand = command;
+  if (!FitsCodePage(BatchLine(batchCommand))) batchCommand = BuildLaunchCommand(state, true);
+  const bool fits = FitsCodePage(BatchLine(batchCommand));
   std::string output = state.appPath + emu::kOutputFile;
   std::string batch = state.appPath + emu::kBatchFile;
   DeleteFile(output);
   DeleteFile(batch);
   // Only a batch file written now counts: one that survived the delete
   // (read-only, undeletable) holds an earlier launch's game and files.
-  const bool written = WriteTextFile(batch, BatchLine(command) + "\r\n") && FileExists(batch);
+  const bool written = WriteTextFile(batch, BatchLine(batchCommand) + "\r\n") && FileExists(batch);
 
   LaunchResult result;
   platform::ProgramStart start{command.program, command.arguments, state.appPath, {}, {}};
@@ -68,7 +78,18 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
   if (written) {
     result.batchWritten = true;
     start.outputFile = ResolvePath(output);
-    start.batchFile = ResolvePath(batch);
+    if (fits) {
+      start.program = batchCommand.program;
+      start.arguments = batchCommand.arguments;
+      start.batchFile = ResolvePath(batch);
+    } else {
+      // The batch file would run another program or none: start directly,
+      // say so first and keep the program's own output after it.
+      WriteTextFile(output, "The batch file " + batch +
+                                " cannot name the emulator's files in the system's code page; the emulator was "
+                                "started directly.\r\n");
+      start.appendOutput = true;
+    }
     // Nothing started at all: say why where the output check looks.
     if (!platform::StartProgram(start, &reason)) WriteTextFile(output, reason + "\r\n");
     wait(kOutputWaitMs);

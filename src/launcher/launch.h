@@ -23,8 +23,9 @@ struct LaunchCommand {
   std::string argumentText;            // the same as the batch line writes them
 };
 
-// The game number and the configuration files in use (each only when non-empty).
-LaunchCommand BuildLaunchCommand(const LaunchState& state);
+// The game number and the configuration files in use (each only when non-empty);
+// with `shortPaths`, the program and the files by their 8.3 names.
+LaunchCommand BuildLaunchCommand(const LaunchState& state, bool shortPaths = false);
 
 // The batch file's one line (without its line end): the program quoted, the
 // arguments, " >output.txt"; "%" doubled so no name expands a variable.

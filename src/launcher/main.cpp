@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <memory>
 
 #include "common/platform/platform.h"
 #include "common/settings_qt.h"
@@ -18,8 +19,11 @@ int main(int argc, char** argv) {
   instance.setStaleLockTime(0);
   if (!instance.tryLock(0)) return 0;
 
-  vorn::QtSettingsStore store;
-  vorn::FormMain window(store, vorn::platform::ProgramFolder());
+  // The system's own store where it has one (the registry on Windows, where
+  // a user's existing values are), else an INI file through Qt.
+  std::unique_ptr<vorn::SettingsStore> store = vorn::platform::OpenSystemSettingsStore(vorn::kSettingsApplication);
+  if (!store) store = std::make_unique<vorn::QtSettingsStore>();
+  vorn::FormMain window(*store, vorn::platform::ProgramFolder());
   window.Startup();
   window.show();
   return app.exec();

@@ -74,9 +74,10 @@ TEST(Detection, ActivatingARendererCopiesItsStoredPluginWhenPresent) {
 
 TEST(Preferences, AppPathGetsTheSeparatorAndDefaultsComeFromTheTable) {
   MemorySettingsStore store;
-  EXPECT_EQ(ReadAppPath(store, "/opt/vorn/"), "/opt/vorn/");
+  const std::string sep(1, platform::Separator());
+  EXPECT_EQ(ReadAppPath(store, "/opt/vorn" + sep), "/opt/vorn" + sep);
   store.Set("Settings", "AppPath", "/emu");
-  EXPECT_EQ(ReadAppPath(store, "/opt/vorn/"), "/emu/");
+  EXPECT_EQ(ReadAppPath(store, "/opt/vorn" + sep), "/emu" + sep);
   EXPECT_EQ(ReadPrefInteger(store, Pref::GameSetting), 1);
   EXPECT_EQ(ReadPrefLong(store, Pref::ShotInterval), 5000);
   EXPECT_EQ(ReadPrefBoolean(store, Pref::Bezel), false);

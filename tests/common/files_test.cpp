@@ -31,9 +31,13 @@ TEST(Files, NamesAreFoundWithoutRegardToCaseComponentByComponent) {
   TempDir dir;
   WriteBytes(dir / "Roms/sfexj.zip", "zip");
   EXPECT_TRUE(FileExists(dir.App() + "roms/SFEXJ.zip"));
-  EXPECT_EQ(ResolvePath(dir.App() + "ROMS/SFEXJ.ZIP"), dir / "Roms/sfexj.zip");
-  // A new file lands in the existing folder of the other case.
-  EXPECT_EQ(ResolvePath(dir.App() + "roms/new.zip"), dir / "Roms/new.zip");
+  EXPECT_TRUE(std::filesystem::equivalent(test::Native(ResolvePath(dir.App() + "ROMS/SFEXJ.ZIP")),
+                                          test::Native(dir / "Roms/sfexj.zip")));
+  // A new file lands in the existing folder of the other case (on Windows
+  // the file system itself sees to that, and the name stays as given).
+  if (platform::CaseSensitiveFileSystem()) {
+    EXPECT_EQ(ResolvePath(dir.App() + "roms/new.zip"), dir / "Roms/new.zip");
+  }
   EXPECT_TRUE(WriteTextFile(dir.App() + "ROMS/new.txt", "a"));
   EXPECT_TRUE(FileExists(dir / "Roms/new.txt"));
 }
@@ -83,7 +87,10 @@ TEST(TextFile, WriteOverAReadOnlyFileLeavesItUnchangedAndReportsFailure) {
 
 // Replacing a file keeps what an in-place write would keep: a link stays a
 // link and its file gets the text, and the file's permissions stay.
-TEST(TextFile, ReplacingWritesThroughALinkAndKeepsThePermissions) {
+TEST(PosixTextFile, ReplacingWritesThroughALinkAndKeepsThePermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: symbolic links and permission bits";
+#endif
   namespace fs = std::filesystem;
   TempDir dir;
   WriteBytes(dir / "shared/vorn.cfg", "old\r\n");

@@ -1,11 +1,24 @@
+// The POSIX start of a program: fork, exec, wine from the PATH. On Windows
+// the file holds one test that says so and is skipped.
 #include "common/platform/platform.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(PosixStartProgram, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: fork, exec and wine from the PATH"; }
+
+#else
+
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/platform/posix_fork_hook.h"
+#include "launcher/launch.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -29,7 +42,7 @@ class ScopedPath {
 };
 
 
-TEST(StartProgram, RunsAWindowsProgramThroughWineFromThePath) {
+TEST(PosixStartProgram, RunsAWindowsProgramThroughWineFromThePath) {
   TempDir dir, bin;
   WriteBytes(dir / "Vorn.exe", std::string("MZ\x90\0", 4));
   WriteBytes(bin / "wine", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (dir / "wine-args.txt") + "\"\necho from wine\n");
@@ -46,7 +59,7 @@ TEST(StartProgram, RunsAWindowsProgramThroughWineFromThePath) {
   EXPECT_EQ(WaitForLine(dir / "output.txt"), "from wine\n");
 }
 
-TEST(StartProgram, SaysWhyNothingStarted) {
+TEST(PosixStartProgram, SaysWhyNothingStarted) {
   TempDir dir, empty;
   WriteBytes(dir / "Vorn.exe", "MZ windows program");
   std::string reason;
@@ -60,5 +73,75 @@ TEST(StartProgram, SaysWhyNothingStarted) {
   EXPECT_NE(reason.find("missing.exe"), std::string::npos);
 }
 
+// Fails the second fork of a start, the one in the middle process, as a
+// system out of processes would.
+int forkCalls = 0;
+pid_t FailSecondFork() {
+  if (++forkCalls == 2) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return fork();
+}
+
+TEST(PosixStartProgram, AFailedSecondForkIsReportedAsAnErrorInTheOutput) {
+  TempDir dir;
+  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\necho started > \"$PWD/started.txt\"\n");
+  std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+  forkCalls = 0;
+  platform::SetForkFunctionForTest(&FailSecondFork);
+  std::string reason;
+  bool started = platform::StartProgram({dir / "Vorn.exe", {}, dir.App(), {}, {}}, &reason);
+  forkCalls = 0;
+  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [](int) {});
+  platform::SetForkFunctionForTest(nullptr);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(reason.rfind("ERROR", 0), 0u) << reason;
+  EXPECT_NE(reason.find("Vorn.exe"), std::string::npos) << reason;
+  EXPECT_EQ(r.errorOutput.rfind("ERROR", 0), 0u) << r.errorOutput;
+  EXPECT_FALSE(std::filesystem::exists(dir / "started.txt"));
+}
+
+TEST(PosixStartProgram, WineIsNeverTakenFromAnEmptyOrRelativeFolderOfThePath) {
+  TempDir dir, here;
+  WriteBytes(dir / "Vorn.exe", "MZ windows program");
+  for (auto wine : {here / "wine", here / "rel/wine"}) {
+    WriteBytes(wine, "#!/bin/sh\necho ran > \"" + (dir / "ran.txt") + "\"\n");
+    std::filesystem::permissions(wine, std::filesystem::perms::owner_all);
+  }
+  auto old = std::filesystem::current_path();
+  std::filesystem::current_path(here.path());
+  for (const char* path : {"", ":", "rel", "rel:", ":/nonexistent", "./rel:rel/.."}) {
+    ScopedPath scoped(path);
+    std::string reason;
+    EXPECT_FALSE(platform::StartProgram({dir / "Vorn.exe", {}, dir.App(), {}, {}}, &reason)) << "PATH=" << path;
+    EXPECT_NE(reason.find("wine was not found"), std::string::npos) << "PATH=" << path << ": " << reason;
+  }
+  std::filesystem::current_path(old);
+  EXPECT_FALSE(std::filesystem::exists(dir / "ran.txt"));
+}
+
+TEST(PosixStartProgram, TheProgramInheritsOnlyStandardInputOutputAndError) {
+  TempDir dir;
+  // Descriptors the launcher left open for children, as a library might.
+  int leaked = open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 0);
+  ASSERT_EQ(dup2(leaked, 57), 57);
+  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nls /proc/$$/fd > fds.tmp\nmv fds.tmp fds.txt\n");
+  std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+  std::string reason;
+  bool started = platform::StartProgram({dir / "Vorn.exe", {}, dir.App(), dir / "output.txt", {}}, &reason);
+  std::string fds = WaitForLine(dir / "fds.txt");
+  close(57);
+  close(leaked);
+  ASSERT_TRUE(started) << reason;
+  auto listed = [&](int fd) { return ("\n" + fds).find("\n" + std::to_string(fd) + "\n") != std::string::npos; };
+  ASSERT_TRUE(listed(0) && listed(1) && listed(2)) << fds;
+  EXPECT_FALSE(listed(leaked)) << fds;
+  EXPECT_FALSE(listed(57)) << fds;
+}
+
 }  // namespace
 }  // namespace vorn
+
+#endif

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "common/textfile.h"
 #include "testutil.h"
@@ -28,10 +32,11 @@ TEST(BatchLine, HoldsTheQuotedProgramTheArgumentsAndTheRedirection) {
   WriteBytes(dir / ("cfg/" + std::string(kSoulEdge) + "_vorn.cfg"), "own");
   WriteBytes(dir / "renderer.cfg", "global");
   LaunchCommand command = BuildLaunchCommand(state);
-  EXPECT_EQ(BatchLine(command), "\"" + app + "Vorn.exe\" 20 --use-config-file=\"" + app + "cfg/" + kSoulEdge +
-                                    "_vorn.cfg\" --use-renderer-cfg-file=\"" + app + "renderer.cfg\" >output.txt");
+  const std::string own = dir / ("cfg/" + std::string(kSoulEdge) + "_vorn.cfg");
+  EXPECT_EQ(BatchLine(command), "\"" + app + "Vorn.exe\" 20 --use-config-file=\"" + own +
+                                    "\" --use-renderer-cfg-file=\"" + app + "renderer.cfg\" >output.txt");
   // The process gets the same files, one argument each, without the quotes.
-  EXPECT_EQ(command.arguments, (std::vector<std::string>{"20", "--use-config-file=" + app + "cfg/" + kSoulEdge + "_vorn.cfg",
+  EXPECT_EQ(command.arguments, (std::vector<std::string>{"20", "--use-config-file=" + own,
                                                          "--use-renderer-cfg-file=" + app + "renderer.cfg"}));
 }
 
@@ -61,7 +66,10 @@ TEST(BuildLaunchCommand, PassesTheFilesInUse) {
     for (const auto& name : c.present) WriteBytes(dir / name, "x");
     std::string args = BuildLaunchCommand({dir.App(), "11 Strider 2 (USA)", c.perGame, c.renderer}).argumentText;
     std::string expected = c.expectedArgs;
-    for (std::size_t p; (p = expected.find("A/")) != std::string::npos;) expected.replace(p, 2, dir.App());
+    for (char& ch : expected)
+      if (ch == '/') ch = platform::Separator();
+    for (std::size_t p; (p = expected.find(std::string("A") + platform::Separator())) != std::string::npos;)
+      expected.replace(p, 2, dir.App());
     EXPECT_EQ(args, expected);
   }
   TempDir dir;
@@ -82,22 +90,24 @@ TEST(CopyGameControllerFile, ReplacesTheGlobalFileOnlyWithGameSettingOn) {
   EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "own");
 }
 
-// A stand-in emulator: a script that records its arguments and folder,
-// prints what the test asks for, and then records that it is done.
-void WriteStandIn(const TempDir& dir, const std::string& output) {
-  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PWD/args.txt\"\npwd > cwd.txt\nprintf '" + output +
-                                   "'\necho done > done.txt\n");
-  std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+// The stand-in emulator (tests/fixtures/standin_emulator.cpp) as AppPath's
+// program: it records its arguments and folder and prints `output`.
+void WriteStandIn(const std::string& app, const std::string& output) {
+  std::filesystem::create_directories(test::Native(app));
+  std::filesystem::copy_file(VORNFE_STANDIN, test::Native(app + "Vorn.exe"),
+                             std::filesystem::copy_options::overwrite_existing);
+  WriteBytes(app + "print.txt", output);
 }
+void WriteStandIn(const TempDir& dir, const std::string& output) { WriteStandIn(dir.App(), output); }
 
 TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
   TempDir dir;
-  WriteStandIn(dir, "Loading...\\nERROR: rom set missing\\n");
+  WriteStandIn(dir, "Loading...\nERROR: rom set missing\n");
   WriteBytes(dir / "renderer.cfg", "r");
   int waited = 0;
   LaunchResult r = RunLaunch({dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL}, [&](int ms) {
     waited = ms;
-    WaitForLine(dir / "done.txt");
+    WaitForLine(dir / "cwd.txt", 10000);  // a first start under Wine takes seconds
   });
   EXPECT_TRUE(r.batchWritten);
   EXPECT_EQ(waited, 2000);
@@ -109,11 +119,11 @@ TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
 }
 
 TEST(RunLaunch, OnlyAnUpperCaseErrorCounts) {
-  for (auto [printed, reported] : {std::pair{"error: lower case\\n", false}, std::pair{"NOERRORS\\n", true}}) {
+  for (auto [printed, reported] : {std::pair{"error: lower case\n", false}, std::pair{"NOERRORS\n", true}}) {
     TempDir dir;
     WriteStandIn(dir, printed);
     LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [&](int) {
-      WaitForLine(dir / "done.txt");
+      WaitForLine(dir / "cwd.txt", 10000);  // a first start under Wine takes seconds
     });
     EXPECT_EQ(!r.errorOutput.empty(), reported) << printed;
   }
@@ -121,7 +131,7 @@ TEST(RunLaunch, OnlyAnUpperCaseErrorCounts) {
 
 TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
   TempDir dir;
-  WriteStandIn(dir, "ERROR: not looked at\\n");
+  WriteStandIn(dir, "ERROR: not looked at\n");
   std::filesystem::create_directories(dir / "VornFE.bat/in-the-way");
   bool waited = false;
   LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int) { waited = true; });
@@ -133,9 +143,12 @@ TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir / "output.txt"));
 }
 
-TEST(RunLaunch, ABatchFileLeftFromAnEarlierLaunchIsNotRunInsteadOfTheNewOne) {
+TEST(PosixRunLaunch, ABatchFileLeftFromAnEarlierLaunchIsNotRunInsteadOfTheNewOne) {
   // A folder the launcher cannot write keeps the old batch file and takes no
   // output file: the emulator is started directly with the new game.
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: a folder's permissions keep the old batch file";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "needs a user that folder permissions apply to";
   TempDir dir, record;
   WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (record / "args.txt") + "\"\n");
@@ -146,7 +159,8 @@ TEST(RunLaunch, ABatchFileLeftFromAnEarlierLaunchIsNotRunInsteadOfTheNewOne) {
   LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [](int) {});
   EXPECT_FALSE(r.batchWritten);
   EXPECT_EQ(ReadBytes(dir / "VornFE.bat"), oldLine);
-  EXPECT_EQ(WaitForLine(record / "args.txt"), "3\n");
+  EXPECT_EQ(WaitForLine(record / "args.txt", 10000), "3\n");
+#endif
 }
 
 TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
@@ -157,6 +171,45 @@ TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
   EXPECT_NE(r.errorOutput.find("ERROR"), std::string::npos);
   EXPECT_NE(r.errorOutput.find("Vorn.exe"), std::string::npos);
   EXPECT_EQ(r.errorOutput.find("old output"), std::string::npos);
+}
+
+// A folder named with a character outside the code page (an omega) cannot be
+// written into the single-byte batch line as it is.
+const char kOmegaFolder[] = "emu \xCE\xA9";
+
+TEST(WindowsRunLaunch, AFolderOutsideTheCodePageIsNamedByItsShortPathInTheBatchLine) {
+#ifndef _WIN32
+  GTEST_SKIP() << "Windows only: other systems have no 8.3 names";
+#else
+  TempDir dir;
+  std::string app = dir / kOmegaFolder + platform::Separator();
+  WriteStandIn(app, "ERROR: from the stand-in\n");
+  WriteBytes(app + "vorn.cfg", "c");
+  std::string shortApp = platform::ShortPath(app);
+  ASSERT_EQ(shortApp, platform::FromCodePage(platform::ToCodePage(shortApp))) << "no short name here: " << shortApp;
+  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int) { WaitForLine(app + "cwd.txt", 10000); });
+  EXPECT_TRUE(r.batchWritten);
+  EXPECT_EQ(ReadBytes(app + "VornFE.bat"), "\"" + shortApp + "Vorn.exe\" 20 --use-config-file=\"" + shortApp +
+                                               "vorn.cfg\" >output.txt\r\n");
+  EXPECT_EQ(ReadBytes(app + "args.txt"), "20\n--use-config-file=" + shortApp + "vorn.cfg\n");
+  EXPECT_EQ(r.errorOutput, "ERROR: from the stand-in\n");
+#endif
+}
+
+TEST(PosixRunLaunch, AFolderOutsideTheCodePageStartsTheEmulatorDirectlyAndSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: on Windows the 8.3 names fit the code page";
+#else
+  TempDir dir;
+  std::string app = dir / kOmegaFolder + platform::Separator();
+  WriteStandIn(app, "ERROR: from the stand-in\n");
+  WriteBytes(app + "vorn.cfg", "c");
+  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int) { WaitForLine(app + "cwd.txt", 10000); });
+  EXPECT_EQ(ReadBytes(app + "args.txt"), "20\n--use-config-file=" + app + "vorn.cfg\n");
+  // The reason comes first, then what the emulator printed.
+  EXPECT_EQ(r.errorOutput.rfind("The batch file ", 0), 0u) << r.errorOutput;
+  EXPECT_NE(r.errorOutput.find("started directly.\r\nERROR: from the stand-in\n"), std::string::npos) << r.errorOutput;
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/platform/platform.h"
 #include "testutil.h"
 
@@ -36,8 +38,14 @@ TEST(Preview, PicturesAreFoundWithoutRegardToCase) {
   WriteBytes(dir / "Shots/KIKAIOH.JPG", "jpeg");
   WriteBytes(dir / "Shots/Kikaioh/One.JPG", "jpeg");
   auto plan = PlanPreview(dir.App(), MakeCatalogue("1.02", {}), "1.02", "20 Kikaioh (JP 980914)");
-  EXPECT_EQ(plan.picture, dir / "Shots/KIKAIOH.JPG");
-  EXPECT_EQ(plan.slides, std::vector<std::string>{dir / "Shots/Kikaioh/One.JPG"});
+  // The names found open the files there (on Windows the name may keep the case asked for).
+  auto same = [](const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(test::Native(a), test::Native(b), ec);
+  };
+  EXPECT_TRUE(same(plan.picture, dir / "Shots/KIKAIOH.JPG")) << plan.picture;
+  ASSERT_EQ(plan.slides.size(), 1u);
+  EXPECT_TRUE(same(plan.slides[0], dir / "Shots/Kikaioh/One.JPG")) << plan.slides[0];
 }
 
 TEST(Preview, GameTwentyOfTheFirstTableLooksForSouledgc) {

@@ -3,12 +3,14 @@
 // win32.cpp on Windows. Core code reaches the system only through here and
 // through std::filesystem.
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/datetime.h"
+#include "common/settings_store.h"
 
 namespace vorn::platform {
 
@@ -48,12 +50,21 @@ struct ProgramStart {
   // Where batch files run (Windows), this batch file is started minimised
   // without focus instead; it holds the same command and redirects by itself.
   std::string batchFile;
+  bool appendOutput = false;  // outputFile keeps what it holds; the output follows
 };
 
 // Starts the program and returns at once. False, with a reason a person can
 // read, when nothing could be started (missing program, no permission, no
-// Windows program loader).
+// Windows program loader). The program inherits standard input, output and
+// error and no other descriptor or handle of the launcher.
 bool StartProgram(const ProgramStart& start, std::string* reason);
+
+// The per-user store the system keeps for programs, where it has one: on
+// Windows the registry key HKEY_CURRENT_USER\Software\VB and VBA Program
+// Settings\<application>\<section>, one string value a key, named by the key
+// exactly as it stands ('/' and '\' included). Null where the system has none
+// (Linux); the caller then uses a store of its own.
+std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string& application);
 
 }  // namespace vorn::platform
 

@@ -1,9 +1,11 @@
 // Linux implementation of the platform layer.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "common/platform/platform.h"
+#include "common/platform/posix_fork_hook.h"
 #include "common/textrules.h"
 
 namespace vorn::platform {
@@ -101,6 +104,9 @@ std::string ProgramFolder() {
 namespace vorn::platform {
 namespace {
 
+// Only absolute folders of the PATH count: an empty or relative entry names
+// the launcher's working folder, which is not the folder the program runs in,
+// so the file found there would not be the file started.
 std::string FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
@@ -108,12 +114,30 @@ std::string FindOnPath(const std::string& name) {
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
+    std::string dir = dirs.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty() || dir.front() != '/') continue;
     std::string candidate = dir + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
   }
   return {};
+}
+
+ForkFunction forkFunction = nullptr;
+
+pid_t Fork() { return forkFunction ? forkFunction() : fork(); }
+
+// Everything beyond standard input, output and error is closed when the
+// program starts. Runs between fork and exec, so only system calls.
+void CloseOtherDescriptorsOnExec() {
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  struct rlimit limit {};
+  int last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                 ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
+                 : 1 << 16;
+  for (int fd = 3; fd < last; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
 bool IsWindowsProgram(const std::string& path) {
@@ -149,28 +173,33 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
 
   int report[2];  // carries the errno of a failed exec back to us
   if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("ERROR: ") + std::strerror(errno));
-  pid_t child = fork();
+  pid_t child = Fork();
   if (child < 0) {
     close(report[0]);
     close(report[1]);
     return fail(std::string("ERROR: ") + std::strerror(errno));
   }
   if (child == 0) {
-    // The middle process exits at once so the program is never our zombie.
+    // The middle process exits at once so the program is never our zombie;
+    // when it cannot start the program's process it says why, as the program's
+    // own process does when the exec fails.
     setsid();
-    if (fork() != 0) _exit(0);
-    int err = 0;
-    if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
+    pid_t grandchild = Fork();
+    int err = grandchild < 0 ? errno : 0;
+    if (grandchild > 0) _exit(0);
+    if (!err && !start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
     if (!err) {
       int in = open("/dev/null", O_RDONLY);
       if (in >= 0) dup2(in, 0);
       if (!start.outputFile.empty()) {
-        int out = open(start.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int mode = O_WRONLY | O_CREAT | (start.appendOutput ? O_APPEND : O_TRUNC);
+        int out = open(start.outputFile.c_str(), mode, 0644);
         if (out < 0) err = errno;
         else dup2(out, 1);
       }
     }
     if (!err) {
+      CloseOtherDescriptorsOnExec();
       execv(cargv[0], cargv.data());
       err = errno;
     }
@@ -188,6 +217,11 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
     return fail("ERROR: " + start.program + " could not be started: " + std::strerror(err));
   return true;
 }
+
+void SetForkFunctionForTest(ForkFunction f) { forkFunction = f; }
+
+// Linux has no per-user store of the system's own; the UI keeps an INI file.
+std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string&) { return nullptr; }
 
 }  // namespace vorn::platform
 

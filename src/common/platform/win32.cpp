@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "common/platform/platform.h"
 
@@ -226,9 +227,11 @@ bool StartDirect(const ProgramStart& start, std::string* reason) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Handle out, in;
   if (redirect) {
-    out.reset(CreateFileW(Widen(start.outputFile).c_str(), GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Appending writes after the end of the file whatever others wrote.
+    DWORD access = start.appendOutput ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
+    out.reset(CreateFileW(Widen(start.outputFile).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          &inherit, start.appendOutput ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
     if (!out.valid())
       return Fail(reason, "ERROR: " + start.outputFile + " could not be written: " + ErrorText(GetLastError()));
     in.reset(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
@@ -238,10 +241,29 @@ bool StartDirect(const ProgramStart& start, std::string* reason) {
     si.hStdOutput = out.get();
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
+  // Inheritance is limited to the two handles made here: any other handle
+  // of the launcher that happens to be inheritable stays with the launcher.
+  std::vector<HANDLE> inherited;
+  if (in.valid()) inherited.push_back(in.get());
+  if (out.valid()) inherited.push_back(out.get());
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> storage(size);
+  auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  bool limited = !inherited.empty() && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+                 UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                           inherited.size() * sizeof(HANDLE), nullptr, nullptr);
+  STARTUPINFOEXW six{};
+  six.StartupInfo = si;
+  six.StartupInfo.cb = sizeof six;
+  six.lpAttributeList = limited ? attributes : nullptr;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, redirect ? TRUE : FALSE, CREATE_NEW_CONSOLE,
-                      nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi))
-    return Fail(reason, "ERROR: " + start.program + " could not be started: " + ErrorText(GetLastError()));
+  bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, limited ? TRUE : FALSE,
+                                CREATE_NEW_CONSOLE | (limited ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
+                                folder.empty() ? nullptr : folder.c_str(), &six.StartupInfo, &pi);
+  DWORD error = GetLastError();
+  if (limited) DeleteProcThreadAttributeList(attributes);
+  if (!started) return Fail(reason, "ERROR: " + start.program + " could not be started: " + ErrorText(error));
   Handle process(pi.hProcess), thread(pi.hThread);
   return true;
 }
@@ -340,9 +362,67 @@ std::string ProgramFolder() {
   return result;
 }
 
+// ---------------------------------------------------------------------------
+// The settings store in the registry, where programs addressed by
+// application, section and key have long kept their values: one key a
+// section, one REG_SZ value a key. A value's name may hold '/' and '\\' (a
+// key's name may not), so a key is used exactly as it stands.
+
+namespace {
+
+class RegistrySettingsStore : public SettingsStore {
+ public:
+  explicit RegistrySettingsStore(std::wstring root) : root_(std::move(root)) {}
+
+  std::optional<std::string> Get(const std::string& section, const std::string& key) const override {
+    std::wstring subkey = root_ + L"\\" + Widen(section);
+    std::wstring name = Widen(key);
+    DWORD bytes = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+      bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+      LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, subkey.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+                                    value.data(), &bytes);
+      if (status == ERROR_MORE_DATA) continue;  // grown meanwhile: ask again with the new size
+      if (status != ERROR_SUCCESS) return std::nullopt;
+      value.resize(bytes / sizeof(wchar_t));
+      while (!value.empty() && value.back() == L'\0') value.pop_back();
+      return Narrow(value);
+    }
+    return std::nullopt;
+  }
+
+  bool Set(const std::string& section, const std::string& key, const std::string& value) override {
+    std::wstring subkey = root_ + L"\\" + Widen(section);
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
+                        nullptr) != ERROR_SUCCESS)
+      return false;
+    std::wstring text = Widen(value);
+    LSTATUS status = RegSetValueExW(opened, Widen(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(opened);
+    return status == ERROR_SUCCESS;
+  }
+
+ private:
+  std::wstring root_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string& application) {
+  return std::make_unique<RegistrySettingsStore>(L"Software\\VB and VBA Program Settings\\" + Widen(application));
+}
+
 bool StartProgram(const ProgramStart& start, std::string* reason) {
-  if (!IsExistingFile(Widen(start.program)))
-    return Fail(reason, "ERROR: the program " + start.program + " was not found");
+  std::wstring program = Widen(start.program);
+  if (!IsExistingFile(program)) return Fail(reason, "ERROR: the program " + start.program + " was not found");
+  // Checked here as well: a batch file that cannot start its program says so
+  // only in its console, and its output file stays empty.
+  DWORD kind = 0;
+  if (!GetBinaryTypeW(program.c_str(), &kind))
+    return Fail(reason, "ERROR: the program " + start.program + " is not a program Windows can run");
   if (!start.batchFile.empty()) return StartBatch(start, reason);
   return StartDirect(start, reason);
 }
