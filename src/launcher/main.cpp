@@ -5,6 +5,7 @@
 
 #include "common/platform/platform.h"
 #include "common/settings_qt.h"
+#include "formkit/desktop_qt.h"
 #include "launcher/formmain_qt.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   if (!instance.tryLock(0)) return 0;
 
   vorn::QtSettingsStore store;
-  vorn::FormMain window(store, vorn::platform::ProgramFolder());
+  vorn::FormMain window(store, vorn::platform::ProgramFolder(), vorn::SystemDesktop());
   window.Startup();
   window.show();
   return app.exec();
