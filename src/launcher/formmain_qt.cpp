@@ -118,6 +118,9 @@ void FormMain::BuildControls() {
   QFont listFont(QStringLiteral("MS Sans Serif"));
   listFont.setPointSizeF(9.75);
   cmbGames_->setFont(listFont);
+  // A list that drops down below the control, so its height limit holds: some
+  // styles open a menu over it instead, as tall as the screen allows.
+  cmbGames_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   // The search by initial also runs while the list is dropped open, when the
   // keys go to the opened list.
   cmbGames_->installEventFilter(this);
