@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -22,7 +23,9 @@
 #include "coreopts/formconfig_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/picture_loader_qt.h"
+#include "launcher/catalogue.h"
 #include "launcher/formmain_qt.h"
+#include "launcher/preview.h"
 
 namespace vorn {
 namespace {
@@ -55,6 +58,7 @@ struct Emulator {
 // A 3840 x 2160 JPEG that compresses like a photograph, not a flat colour:
 // the one scripts/bench made, or one drawn here.
 void Write4kPicture(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   if (QByteArray given = qgetenv("VORNFE_BENCH_PICTURE"); !given.isEmpty() && QFile::exists(QString::fromLocal8Bit(given))) {
     QFile::copy(QString::fromLocal8Bit(given), Q(path));
     return;
@@ -71,7 +75,7 @@ void Write4kPicture(const std::string& path) {
     p.drawEllipse(QPoint(rng->bounded(3840), rng->bounded(2160)), rng->bounded(5, 80), rng->bounded(5, 80));
   }
   p.end();
-  image.save(Q(path), "JPG", 92);
+  if (!image.save(Q(path), "JPG", 92)) std::cerr << "cannot write " << path << "\n";
 }
 
 void OpenFormMain(benchmark::State& state) {
@@ -104,6 +108,8 @@ struct TwoPictures : Emulator {
     window->Startup();
     window->show();
     QApplication::processEvents();
+    if (window->CurrentPicturePath().empty() || !QFile::exists(Q(window->CurrentPicturePath())))
+      std::cerr << "the benchmark's picture is missing\n";
     games = window->findChild<QComboBox*>(QStringLiteral("cmbGames"));
     loader = window->findChild<PictureLoader*>(QStringLiteral("pictureLoader"));
   }
