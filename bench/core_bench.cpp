@@ -30,7 +30,7 @@ std::string Padded(const std::string& text, const std::string& prefix) {
 void CoreOptionsRead(benchmark::State& state) {
   bench::Folder f;
   f.Write("vorn.cfg", Padded(CoreOptionsText(CoreOptions{}, kRelease), "--"));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) {
     CoreOptions options;
     LoadCoreOptions(where, options);
@@ -42,7 +42,7 @@ BENCHMARK(CoreOptionsRead)->Unit(benchmark::kMillisecond);
 void CoreOptionsWrite(benchmark::State& state) {
   bench::Folder f;
   f.Write("vorn.cfg", Padded(CoreOptionsText(CoreOptions{}, kRelease), "--"));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) benchmark::DoNotOptimize(SaveCoreOptions(where, kRelease, CoreOptions{}));
 }
 BENCHMARK(CoreOptionsWrite)->Unit(benchmark::kMillisecond);
@@ -50,7 +50,7 @@ BENCHMARK(CoreOptionsWrite)->Unit(benchmark::kMillisecond);
 void RendererSettingsRead(benchmark::State& state) {
   bench::Folder f;
   f.Write("renderer.cfg", Padded(RendererSettingsText(RendererSettings{}), ""));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) {
     RendererSettings settings;
     benchmark::DoNotOptimize(LoadRendererSettings(where, settings));
@@ -61,7 +61,7 @@ BENCHMARK(RendererSettingsRead)->Unit(benchmark::kMillisecond);
 void RendererSettingsWrite(benchmark::State& state) {
   bench::Folder f;
   f.Write("renderer.cfg", Padded(RendererSettingsText(RendererSettings{}), ""));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) benchmark::DoNotOptimize(SaveRendererSettings(where, RendererSettings{}));
 }
 BENCHMARK(RendererSettingsWrite)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ BENCHMARK(RendererSettingsWrite)->Unit(benchmark::kMillisecond);
 void GlideSettingsRead(benchmark::State& state) {
   bench::Folder f;
   f.Write("glide_renderer.cfg", Padded(GlideSettingsText(GlideSettings{}), ""));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) {
     GlideSettings settings;
     benchmark::DoNotOptimize(LoadGlideSettings(where, settings));
@@ -80,7 +80,7 @@ BENCHMARK(GlideSettingsRead)->Unit(benchmark::kMillisecond);
 void GlideSettingsWrite(benchmark::State& state) {
   bench::Folder f;
   f.Write("glide_renderer.cfg", Padded(GlideSettingsText(GlideSettings{}), ""));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) benchmark::DoNotOptimize(SaveGlideSettings(where, GlideSettings{}));
 }
 BENCHMARK(GlideSettingsWrite)->Unit(benchmark::kMillisecond);
@@ -93,7 +93,7 @@ std::string ControllerFile(const bench::Folder& f) {
 void ControllerRead(benchmark::State& state) {
   bench::Folder f;
   f.Write("controller.cfg", ControllerFile(f));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   for (auto _ : state) {
     ControllerSettings settings;
     benchmark::DoNotOptimize(LoadControllerSettings(settings, where));
@@ -104,7 +104,7 @@ BENCHMARK(ControllerRead)->Unit(benchmark::kMillisecond);
 void ControllerWrite(benchmark::State& state) {
   bench::Folder f;
   f.Write("controller.cfg", ControllerFile(f));
-  const ConfigLocation where{f.App()};
+  const ConfigLocation where{f.App(), false, ""};
   const ControllerSettings settings;
   for (auto _ : state) benchmark::DoNotOptimize(SaveControllerSettings(settings, where, 0));
 }
