@@ -130,7 +130,8 @@ void SelectionChange4k(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(SelectionChange4k)->Unit(benchmark::kMillisecond);
+// Fixed counts: the untimed wait for each decode would otherwise run for minutes.
+BENCHMARK(SelectionChange4k)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // From a selection to its picture on show (decoded on the loader's thread).
 void SelectionToPicture4k(benchmark::State& state) {
@@ -158,7 +159,7 @@ void FirstPaintMainWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(FirstPaintMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstPaintMainWindow)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 long PeakResidentKb() {
   std::ifstream status("/proc/self/status");
