@@ -49,8 +49,8 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  // A named list: a range-for over `findChildren() << &form` would walk a
-  // temporary already destroyed (operator<< returns a reference to it).
+  // A named list: `findChildren() << &form` in the loop head would iterate a
+  // temporary that is gone by the first pass.
   QList<const QWidget*> parents = form.findChildren<const QWidget*>();
   parents << &form;
   for (const QWidget* parent : parents) {
