@@ -5,20 +5,16 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <QAbstractItemView>
 
 #include <algorithm>
@@ -29,8 +25,10 @@
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
 #include "coreopts/formconfig_qt.h"
-#include "formkit/desktop_qt.h"
 #include "common/emulator.h"
+#include "formkit/click_qt.h"
+#include "formkit/desktop_qt.h"
+#include "formkit/picture_loader_qt.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
 #include "launcher/preview.h"
@@ -88,22 +86,16 @@ QIcon LauncherIcon() {
 
 }  // namespace
 
-FormMain::FormMain(SettingsStore& store, std::string programFolder, QWidget* parent)
-    : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)) {
+FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(Q(brand::kMainCaption));
   setWindowIcon(LauncherIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  hooks_.message = [this](const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, isVisible() ? this : nullptr);
-    box.exec();
-  };
-  hooks_.open = [](const QString& target) {
-    QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
-  };
-  hooks_.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  loader_ = new PictureLoader(this);
+  loader_->setObjectName(QStringLiteral("pictureLoader"));
+  connect(loader_, &PictureLoader::Ready, this, &FormMain::OnPictureReady);
   BuildMenus();
   BuildControls();
   SetPreviewShown(false);
@@ -127,7 +119,13 @@ void FormMain::BuildControls() {
   QFont listFont(QStringLiteral("MS Sans Serif"));
   listFont.setPointSizeF(9.75);
   cmbGames_->setFont(listFont);
+  // A list that drops down below the control, so its height limit holds: some
+  // styles open a menu over it instead, as tall as the screen allows.
+  cmbGames_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  // The search by initial also runs while the list is dropped open, when the
+  // keys go to the opened list.
   cmbGames_->installEventFilter(this);
+  cmbGames_->view()->installEventFilter(this);
   connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
 
   command1_ = new QPushButton(QStringLiteral("Play"), client);
@@ -192,7 +190,7 @@ void FormMain::BuildControls() {
   credits_[1]->setToolTip(Q(brand::kAuthorHomePage));
   for (QLabel* l : credits_) {
     l->setCursor(Qt::PointingHandCursor);
-    l->installEventFilter(this);
+    OnLeftClick(l, [this, l] { Open(S(l->toolTip())); });
   }
 
   auto* label1 = new QLabel(QStringLiteral("Switches:"), strip);
@@ -236,7 +234,7 @@ void FormMain::BuildControls() {
   image1_->setScaledContents(true);
   image1_->setGeometry(0, kClientHeight, kPreviewWidth, kPreviewHeight);
   image1_->setToolTip(QStringLiteral("Click to start"));
-  image1_->installEventFilter(this);
+  OnLeftClick(image1_, [this] { Launch(); });
 
   tmrImages_ = new QTimer(this);
   tmrImages_->setObjectName(QStringLiteral("tmrImages"));
@@ -281,8 +279,8 @@ void FormMain::Startup() {
   vornVer_ = kDefaultVornVer;
   std::string program = appPath_ + emu::kProgram;
   emulatorFound_ = FileExists(program);
+  ApplyListState();
   if (!emulatorFound_) {
-    command1_->setEnabled(false);
     Message(brand::kAppTitle, MissingFileMessage(program));
   } else {
     vornVer_ = DetectVornVersion(appPath_);
@@ -294,10 +292,7 @@ void FormMain::Startup() {
 
   RefillGameList();
 
-  if (cmbGames_->count() == 0) {
-    cmbGames_->setEnabled(false);
-    command1_->setEnabled(false);
-  } else {
+  if (cmbGames_->count() > 0) {
     cmbGames_->setCurrentIndex(
         StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
   }
@@ -325,6 +320,10 @@ void FormMain::Startup() {
   bool trainer = TrainerAvailable(appPath_, vornVer_);
   mnuFileTrainer_->setVisible(trainer);
   if (TrainerAutoStart(store_, trainer)) Open(ResolvePath(appPath_ + emu::kTrainer));
+
+  // The window shows at the height its first picture gives it: the decode
+  // ran beside the steps above.
+  loader_->Wait();
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QApplication::primaryScreen()) {
@@ -355,39 +354,92 @@ void FormMain::RefillGameList() {
     cmbGames_->addItems(items);
     cmbGames_->setCurrentIndex(-1);
   }
-  if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);  // runs the selection handling
+  // Selecting the first entry runs the selection handling; an emptied list
+  // runs it for no selection, which clears the preview.
+  if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);
+  else OnSelectionChanged();
+  ApplyListState();
+}
+
+void FormMain::ApplyListState() {
+  cmbGames_->setEnabled(cmbGames_->count() > 0);
+  command1_->setEnabled(PlayEnabled(emulatorFound_, cmbGames_->count()));
 }
 
 void FormMain::OnSelectionChanged() {
-  PreviewPlan plan = PlanPreview(appPath_, catalogue_, vornVer_, SelectedGameText());
-  pictures_ = plan.slides;
+  pictures_.clear();
   slidePosition_ = 0;
   image1_->clear();
   previewHasPicture_ = false;
-  ShowPicture(plan.picture);
-  if (plan.alternative) ShowPicture(*plan.alternative);
-  if (!pictures_.empty()) ShowPicture(pictures_.front());
+  if (cmbGames_->currentIndex() < 0) {
+    currentPicture_.clear();
+    loader_->Cancel();
+    selectionPending_ = false;
+    tmrImages_->stop();
+    SetPreviewShown(false);
+    return;
+  }
+  PreviewPlan plan = PlanPreview(appPath_, catalogue_, vornVer_, SelectedGameText());
+  // Each later choice replaces an earlier one that loads; the last one tried
+  // is the current picture path even when nothing loads.
+  QStringList choices{Q(plan.picture)};
+  if (plan.alternative) choices.prepend(Q(*plan.alternative));
+  pictures_ = plan.slides;
+  if (!pictures_.empty()) choices.prepend(Q(pictures_.front()));
+  currentPicture_ = S(choices.front());
   if (plan.slideshow) tmrImages_->start(); else tmrImages_->stop();
-  SetPreviewShown(previewHasPicture_);
+  // Decoded off the UI thread: the height follows in OnPictureReady.
+  slideRequested_ = false;
+  selectionPending_ = loader_->Request(choices, PreviewPixels());
+  if (!selectionPending_) SetPreviewShown(false);
 }
 
-void FormMain::ShowPicture(const std::string& path) {
-  currentPicture_ = path;
-  QPixmap pixmap;
-  if (!FileExists(path) || !pixmap.load(Q(ResolvePath(path)))) return;
+void FormMain::OnPictureReady(const QString& path, const QImage& image) {
+  selectionPending_ = false;
+  if (slideRequested_) {
+    // A slide that cannot be loaded leaves the previous picture on show.
+    if (!image.isNull()) ShowPicture(image);
+    return;
+  }
+  if (!image.isNull()) ShowPicture(image);
+  SetPreviewShown(previewHasPicture_);
+  if (!path.isEmpty()) PrefetchNextSlide();
+}
+
+void FormMain::ShowPicture(const QImage& image) {
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setDevicePixelRatio(image1_->devicePixelRatioF());
   image1_->setPixmap(pixmap);
   previewHasPicture_ = true;
+}
+
+QSize FormMain::PreviewPixels() const { return image1_->size() * image1_->devicePixelRatioF(); }
+
+void FormMain::PrefetchNextSlide() {
+  if (pictures_.size() < 2) return;
+  const int next = NextSlidePosition(slidePosition_, pictures_.size());
+  loader_->Prefetch(Q(pictures_[static_cast<std::size_t>(next - 1)]), PreviewPixels());
 }
 
 void FormMain::OnSlideshowTick() {
   if (pictures_.empty()) return;
   slidePosition_ = NextSlidePosition(slidePosition_, pictures_.size());
-  ShowPicture(pictures_[static_cast<std::size_t>(slidePosition_ - 1)]);
+  currentPicture_ = pictures_[static_cast<std::size_t>(slidePosition_ - 1)];
+  const QSize size = PreviewPixels();
+  if (auto ready = loader_->Decoded(Q(currentPicture_), size)) {
+    if (!ready->isNull()) ShowPicture(*ready);
+  } else {
+    // A tick before the selection's picture came replaces it and sets the height.
+    slideRequested_ = !selectionPending_;
+    loader_->Request({Q(currentPicture_)}, size);
+  }
+  PrefetchNextSlide();
 }
 
 void FormMain::SetPreviewShown(bool shown) {
   int height = menuBar()->sizeHint().height() + kClientHeight + Px(WindowHeightTwips(shown) - kControlsHeightTwips);
   setFixedSize(kClientWidth, height);
+  image1_->setVisible(shown);
 }
 
 void FormMain::OnRendererClicked(Renderer r) {
@@ -409,14 +461,15 @@ void FormMain::ViewOutput() {
 }
 
 void FormMain::Launch() {
+  if (cmbGames_->currentIndex() < 0) return;  // an empty list has no game to start
   tmrImages_->stop();
   LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer()};
-  LaunchResult result = RunLaunch(state, hooks_.wait);
+  LaunchResult result = RunLaunch(state, [this](int ms) { desktop_.Wait(ms); });
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
   if (mnuOptionBezel_->isChecked()) {
     // The launch ends when the background window closes; "&Close" is not consulted.
     auto hosting = platform::OpenWindowHosting();
-    FormBezel bezel({SelectedGameText(), currentPicture_}, store_, SystemDesktop(), *hosting, this);
+    FormBezel bezel({SelectedGameText(), currentPicture_}, store_, desktop_, *hosting, this);
     bezel.exec();
     return;
   }
@@ -424,21 +477,18 @@ void FormMain::Launch() {
 }
 
 void FormMain::OpenCoreOptions() {
-  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, SystemDesktop(), this);
+  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, desktop_, this);
   dialog.exec();
   RefillGameList();
-  // The same rule as at start-up: a list that start-up found empty comes back
-  // when the refill fills it, an emptied one cannot launch, and "Play" stays
-  // off while the emulator is missing.
-  const bool listed = cmbGames_->count() > 0;
-  cmbGames_->setEnabled(listed);
-  command1_->setEnabled(listed && emulatorFound_);
 }
 
-void FormMain::SearchByInitial(int key) {
+void FormMain::SearchByInitial(const QKeyEvent& key) {
+  // The character typed, accented letters included; the key code of a key
+  // that types nothing (Qt's codes below 0x100 are Latin-1 characters).
   char32_t c = 0;
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key > 0 && key < 0x80))
-    c = static_cast<char32_t>(key);
+  const QList<uint> typed = key.text().toUcs4();
+  if (!typed.isEmpty() && QChar::isPrint(typed.front())) c = typed.front();
+  else if (key.key() > 0x20 && key.key() < 0x100) c = static_cast<char32_t>(key.key());
   if (c == 0) return;
   std::vector<std::string> texts;
   texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
@@ -447,21 +497,10 @@ void FormMain::SearchByInitial(int key) {
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cmbGames_ && event->type() == QEvent::KeyPress) {
+  if ((watched == cmbGames_ || watched == cmbGames_->view()) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) SearchByInitial(key->key());
+    if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) SearchByInitial(*key);
     return false;  // the list handles the key its own way too
-  }
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == image1_) {
-      Launch();
-      return true;
-    }
-    for (QLabel* l : credits_)
-      if (watched == l) {
-        Open(S(l->toolTip()));
-        return true;
-      }
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -475,12 +514,8 @@ void FormMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void FormMain::Message(const std::string& title, const std::string& text) {
-  if (hooks_.message) hooks_.message(Q(title), Q(text));
-}
+void FormMain::Message(const std::string& title, const std::string& text) { desktop_.Message(this, Q(title), Q(text)); }
 
-void FormMain::Open(const std::string& target) {
-  if (hooks_.open) hooks_.open(Q(target));
-}
+void FormMain::Open(const std::string& target) { desktop_.Open(Q(target)); }
 
 }  // namespace vorn

@@ -1,7 +1,5 @@
 #pragma once
 #include <QMainWindow>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +10,17 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QImage;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QSize;
 class QTimer;
 
 namespace vorn {
+
+class Desktop;
+class PictureLoader;
 
 // The launcher's only top-level window: game list, "Play", renderer choice,
 // switches, credits and the screenshot preview. Start-up runs in Startup(),
@@ -24,18 +28,11 @@ namespace vorn {
 class FormMain : public QMainWindow {
   Q_OBJECT
  public:
-  // Ways out to the desktop, replaceable by tests.
-  struct Hooks {
-    std::function<void(const QString& title, const QString& text)> message;  // information box
-    std::function<void(const QString& target)> open;                          // default "open" action
-    std::function<void(int ms)> wait;                                         // blocking wait of the launch
-  };
-
-  FormMain(SettingsStore& store, std::string programFolder, QWidget* parent = nullptr);
+  FormMain(SettingsStore& store, std::string programFolder, Desktop& desktop, QWidget* parent = nullptr);
   ~FormMain() override;
 
-  void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   // Start-up steps 2 to 15; shows the missing-emulator message before the window.
+  // Returns with the first picture in place, so the window shows at its height.
   void Startup();
 
   const std::string& AppPath() const { return appPath_; }
@@ -59,11 +56,15 @@ class FormMain : public QMainWindow {
   void BuildMenus();
   void OnSelectionChanged();
   void OnSlideshowTick();
-  void ShowPicture(const std::string& path);
+  void OnPictureReady(const QString& path, const QImage& image);
+  void ShowPicture(const QImage& image);
+  void PrefetchNextSlide();
+  QSize PreviewPixels() const;
   void SetPreviewShown(bool shown);
+  void ApplyListState();
   void OnRendererClicked(Renderer r);
   void ApplyLogVisibility();
-  void SearchByInitial(int key);
+  void SearchByInitial(const QKeyEvent& key);
   Renderer SelectedRenderer() const;
   void Message(const std::string& title, const std::string& text);
   void Open(const std::string& target);
@@ -73,7 +74,10 @@ class FormMain : public QMainWindow {
   std::string appPath_;
   std::string vornVer_;
   Catalogue catalogue_;
-  Hooks hooks_;
+  Desktop& desktop_;
+  PictureLoader* loader_ = nullptr;
+  bool selectionPending_ = false;  // a selection's picture is being decoded
+  bool slideRequested_ = false;    // the pending picture is a slide's
   bool shutDown_ = false;
   bool emulatorFound_ = false;  // "Vorn.exe" at start-up: "Play" can be enabled
 

@@ -6,6 +6,7 @@
 
 #include "common/platform/platform.h"
 #include "common/settings_qt.h"
+#include "formkit/desktop_qt.h"
 #include "launcher/formmain_qt.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   // a user's existing values are), else an INI file through Qt.
   std::unique_ptr<vorn::SettingsStore> store = vorn::platform::OpenSystemSettingsStore(vorn::kSettingsApplication);
   if (!store) store = std::make_unique<vorn::QtSettingsStore>();
-  vorn::FormMain window(*store, vorn::platform::ProgramFolder());
+  vorn::FormMain window(*store, vorn::platform::ProgramFolder(), vorn::SystemDesktop());
   window.Startup();
   window.show();
   return app.exec();

@@ -18,6 +18,8 @@ int StartupSelection(std::int32_t lastUsedGame, int count) {
   return lastUsedGame >= 0 && lastUsedGame < count ? lastUsedGame : 0;
 }
 
+bool PlayEnabled(bool emulatorFound, int listCount) { return emulatorFound && listCount > 0; }
+
 bool TrainerAutoStart(const SettingsStore& store, bool trainerVisible) {
   auto v = ReadPrefNumber(store, Pref::StartTrainer);
   return trainerVisible && v && *v == 1.0;

@@ -17,6 +17,10 @@ std::string EmulatorCredit(const std::string& vornVer);
 // position when the list has it, else the first entry; -1 for an empty list.
 int StartupSelection(std::int32_t lastUsedGame, int count);
 
+// "Play" takes clicks when the emulator was found at start-up and the game
+// list holds an entry; the list itself takes input whenever it holds one.
+bool PlayEnabled(bool emulatorFound, int listCount);
+
 // "StartTrainer" read as a number equals 1 (and the entry is shown).
 bool TrainerAutoStart(const SettingsStore& store, bool trainerVisible);
 

@@ -1,5 +1,6 @@
 #include "launcher/formmain_qt.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,10 +13,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include "common/qtext_qt.h"
+#include "formkit/fake_desktop.h"
+#include "formkit/form_test_util.h"
+#include "formkit/layout_check.h"
+#include "formkit/picture_loader_qt.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -25,24 +33,35 @@ using test::TempDir;
 using test::WriteBytes;
 using test::WriteSized;
 
-// A main window on a temporary emulator folder, with its desktop hooks
-// recording instead of showing.
+// A main window on a temporary emulator folder, on the recording desktop.
 struct Launcher {
-  explicit Launcher(const TempDir& dir) : window(store, dir.App()) {
-    window.SetHooks({[this](const QString& title, const QString& text) { messages.push_back({S(title), S(text)}); },
-                     [this](const QString& target) { opened.push_back(S(target)); }, [](int) {}});
-  }
+  explicit Launcher(const TempDir& dir) : window(store, dir.App(), desktop) {}
   template <typename T>
   T* Find(const char* name) {
-    return window.findChild<T*>(Q(name));
+    return test::Find<T>(&window, name);
   }
   QComboBox* Games() { return Find<QComboBox>("cmbGames"); }
-  QAction* Action(const char* name) { return window.findChild<QAction*>(Q(name)); }
+  QAction* Action(const char* name) { return Find<QAction>(name); }
+  PictureLoader* Loader() { return Find<PictureLoader>("pictureLoader"); }
+  // Selects `index` and lets its picture arrive.
+  void Select(int index) {
+    Games()->setCurrentIndex(index);
+    Loader()->Wait();
+  }
+  std::vector<std::pair<std::string, std::string>> Messages() const {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& m : desktop.messages) shown.emplace_back(S(m.title), S(m.text));
+    return shown;
+  }
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> targets;
+    for (const auto& t : desktop.opened) targets.push_back(S(t));
+    return targets;
+  }
 
   MemorySettingsStore store;
+  test::FakeDesktop desktop;
   FormMain window;
-  std::vector<std::pair<std::string, std::string>> messages;
-  std::vector<std::string> opened;
 };
 
 void MakeEmulator(const TempDir& dir, std::uintmax_t length = 434177) { WriteSized(dir / "Vorn.exe", length); }
@@ -52,7 +71,7 @@ TEST(FormMain, FirstStartFromAnEmptyStoreShowsTheDefaults) {
   MakeEmulator(dir);
   Launcher l(dir);
   l.window.Startup();
-  EXPECT_TRUE(l.messages.empty());
+  EXPECT_TRUE(l.Messages().empty());
   EXPECT_EQ(l.window.VornVer(), "0.9");
   EXPECT_EQ(l.window.windowTitle(), QStringLiteral("Vorn Front-End 2.03"));
   EXPECT_TRUE(l.Find<QPushButton>("chkGameSetting")->isChecked());
@@ -78,9 +97,9 @@ TEST(FormMain, MissingEmulatorGivesItsMessageAndDisablesPlay) {
   TempDir dir;
   Launcher l(dir);
   l.window.Startup();
-  ASSERT_EQ(l.messages.size(), 1u);
-  EXPECT_EQ(l.messages[0].first, "VoRn Front End");
-  EXPECT_EQ(l.messages[0].second, dir.App() + "Vorn.exe does not exist.");
+  ASSERT_EQ(l.Messages().size(), 1u);
+  EXPECT_EQ(l.Messages()[0].first, "VoRn Front End");
+  EXPECT_EQ(l.Messages()[0].second, dir.App() + "Vorn.exe does not exist.");
   EXPECT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
   EXPECT_EQ(l.window.VornVer(), "0.9");
 }
@@ -142,11 +161,11 @@ TEST(FormMain, LogSwitchShowsTheOutputViewerAndTheViewerReportsAMissingFile) {
   EXPECT_TRUE(l.Action("mnuFileSep1")->isVisible());
   EXPECT_TRUE(l.Find<QPushButton>("btnViewOutput")->isVisibleTo(&l.window));
   l.Find<QPushButton>("btnViewOutput")->click();
-  ASSERT_EQ(l.messages.size(), 1u);
-  EXPECT_EQ(l.messages[0].second, "File '" + dir.App() + "output.txt' does not exist.");
+  ASSERT_EQ(l.Messages().size(), 1u);
+  EXPECT_EQ(l.Messages()[0].second, "File '" + dir.App() + "output.txt' does not exist.");
   WriteBytes(dir / "output.txt", "log");
   l.Action("mnuFileOutput")->trigger();
-  EXPECT_EQ(l.opened, std::vector<std::string>{dir / "output.txt"});
+  EXPECT_EQ(l.Opened(), std::vector<std::string>{dir / "output.txt"});
   l.Find<QPushButton>("chkLog")->click();
   EXPECT_FALSE(l.Action("mnuFileOutput")->isVisible());
 }
@@ -172,8 +191,8 @@ TEST(FormMain, PushButtonCaptionsFitAndEnterPressesTheFocusedViewOutput) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&l.window));
   view->setFocus();
   QTest::keyClick(view, Qt::Key_Return);
-  ASSERT_EQ(l.messages.size(), 1u);
-  EXPECT_EQ(l.messages[0].second, "File '" + dir.App() + "output.txt' does not exist.");
+  ASSERT_EQ(l.Messages().size(), 1u);
+  EXPECT_EQ(l.Messages()[0].second, "File '" + dir.App() + "output.txt' does not exist.");
   EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
   l.Games()->setFocus();
   QTest::keyClick(l.Games(), Qt::Key_Return);
@@ -196,45 +215,139 @@ TEST(FormMain, TypingATitleInitialSearchesOnwardAndWraps) {
   EXPECT_EQ(games->currentIndex(), 0);
 }
 
+// A one-colour JPEG of `size` at `name` under `dir`.
+void Picture(const TempDir& dir, const std::string& name, Qt::GlobalColor colour, QSize size = {8, 8}) {
+  std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(Q(dir / name), "JPG"));
+}
+
+// The colour in the middle of what the preview shows.
+QColor Shown(Launcher& l) {
+  const QPixmap pixmap = l.Find<QLabel>("Image1")->pixmap();
+  if (pixmap.isNull()) return {};
+  const QImage image = pixmap.toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+void ExpectColour(const QColor& shown, Qt::GlobalColor expected) {
+  const QColor e(expected);
+  EXPECT_TRUE(std::abs(shown.red() - e.red()) < 40 && std::abs(shown.green() - e.green()) < 40 &&
+              std::abs(shown.blue() - e.blue()) < 40)
+      << shown.name().toStdString() << " shown, " << e.name().toStdString() << " expected";
+}
+
+void Tick(Launcher& l) { QMetaObject::invokeMethod(l.Find<QTimer>("tmrImages"), "timeout", Qt::DirectConnection); }
+
 TEST(FormMain, PreviewShowsPicturesGrowsTheWindowAndRunsTheSlideshow) {
   TempDir dir;
   MakeEmulator(dir);
-  auto jpeg = [&](const std::string& name, Qt::GlobalColor colour) {
-    std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
-    QPixmap p(8, 8);
-    p.fill(colour);
-    ASSERT_TRUE(p.save(Q(dir / name), "JPG"));
-  };
-  jpeg("shots/SFEXJ.jpg", Qt::red);
-  jpeg("shots/SFEX/a.jpg", Qt::red);
-  jpeg("shots/SFEX/b.jpg", Qt::green);
-  jpeg("shots/SFEX/c.jpg", Qt::blue);
+  Picture(dir, "shots/SFEXJ.jpg", Qt::red);
+  Picture(dir, "shots/SFEX/a.jpg", Qt::red);
+  Picture(dir, "shots/SFEX/b.jpg", Qt::green);
+  Picture(dir, "shots/SFEX/c.jpg", Qt::blue);
   Launcher l(dir);
   l.window.Startup();
-  EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEXJ.jpg");  // the first game, selected at start-up
+  // Start-up returns with the first game's picture in place.
+  EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEXJ.jpg");
+  ExpectColour(Shown(l), Qt::red);
   int tallHeight = l.window.height();
-  l.Games()->setCurrentIndex(2);  // no picture
+  l.Select(2);  // no picture
   int shortHeight = l.window.height();
   EXPECT_EQ(tallHeight, shortHeight + 216);
 
-  l.Games()->setCurrentIndex(0);  // one picture
+  l.Select(0);  // one picture
   EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEXJ.jpg");
   EXPECT_EQ(l.window.height(), shortHeight + 216);
   EXPECT_FALSE(l.Find<QTimer>("tmrImages")->isActive());
 
-  l.Games()->setCurrentIndex(1);  // a folder of three
+  l.Select(1);  // a folder of three
   EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEX/a.jpg");
   EXPECT_TRUE(l.Find<QTimer>("tmrImages")->isActive());
   std::vector<std::string> shown;
+  const Qt::GlobalColor colours[] = {Qt::red, Qt::red, Qt::green, Qt::blue, Qt::red, Qt::green};
   for (int i = 0; i < 5; ++i) {
-    QMetaObject::invokeMethod(l.Find<QTimer>("tmrImages"), "timeout", Qt::DirectConnection);
+    l.Loader()->Wait();  // the interval passes: the next slide is decoded ahead
+    Tick(l);
+    // Shown at the tick itself, without waiting for a decode.
+    ExpectColour(Shown(l), colours[i + 1]);
     shown.push_back(std::filesystem::path(l.window.CurrentPicturePath()).filename().string());
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "a.jpg", "b.jpg"}));
 
-  l.Games()->setCurrentIndex(2);  // none
+  l.Select(2);  // none
   EXPECT_EQ(l.window.height(), shortHeight);
   EXPECT_FALSE(l.Find<QTimer>("tmrImages")->isActive());
+}
+
+TEST(FormMain, PictureIsDecodedAtTheSizeOfItsBox) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Picture(dir, "shots/SFEXJ.jpg", Qt::red, {1600, 1200});
+  Launcher l(dir);
+  l.window.Startup();
+  auto* image1 = l.Find<QLabel>("Image1");
+  EXPECT_EQ(image1->size(), QSize(329, 216));
+  EXPECT_EQ(image1->pixmap().size(), image1->size() * image1->devicePixelRatioF());
+}
+
+// A decoder that holds every decode until the test lets it go.
+class HeldDecoder {
+ public:
+  PictureLoader::Decoder Decoder() {
+    return [this](const QString& path, const QSize& size) {
+      std::unique_lock lock(mutex_);
+      started_.push_back(S(path));
+      released_.wait(lock, [this] { return open_; });
+      return DecodeScaled(path, size);
+    };
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    released_.notify_all();
+  }
+  ~HeldDecoder() { Release(); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool open_ = false;
+  std::vector<std::string> started_;
+};
+
+TEST(FormMain, SelectionNeverWaitsForAPictureAndTheNewestSelectionWins) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Picture(dir, "shots/SFEXJ.jpg", Qt::red);
+  Picture(dir, "shots/SFEX.jpg", Qt::green);
+  HeldDecoder held;
+  Launcher l(dir);
+  l.window.Startup();
+  l.Select(2);  // no picture: the short window
+  const int shortHeight = l.window.height();
+  l.Loader()->SetDecoder(held.Decoder());
+
+  // The decode is held, yet the selection returns; the window keeps its
+  // height until the picture is in.
+  l.Games()->setCurrentIndex(0);
+  EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEXJ.jpg");
+  EXPECT_EQ(l.window.height(), shortHeight);
+  // Two more selections before the first picture came: only the last counts.
+  l.Games()->setCurrentIndex(1);
+  l.Games()->setCurrentIndex(2);
+  held.Release();
+  l.Loader()->Wait();
+  QApplication::processEvents();
+  EXPECT_EQ(l.window.height(), shortHeight);
+  EXPECT_TRUE(l.Find<QLabel>("Image1")->pixmap().isNull());
+
+  l.Games()->setCurrentIndex(1);
+  ASSERT_TRUE(test::WaitFor([&] { return l.window.height() == shortHeight + 216; }));
+  ExpectColour(Shown(l), Qt::green);
 }
 
 // Runs `act` on the modal dialog `name` as soon as it is open.
@@ -331,15 +444,16 @@ TEST(FormMain, TrainerEntryAndAutoStartNeedRelease09AndTheTrainer) {
     l.store.Set("Settings", "StartTrainer", c.stored);
     l.window.Startup();
     EXPECT_EQ(l.Action("mnuFileTrainer")->isVisible(), c.visible) << c.length << c.trainer << c.stored;
-    EXPECT_EQ(!l.opened.empty(), c.started) << c.length << c.trainer << c.stored;
+    EXPECT_EQ(!l.Opened().empty(), c.started) << c.length << c.trainer << c.stored;
     if (c.started) {
-      EXPECT_EQ(l.opened[0], dir / "vorn 0.9 trainer.EXE");
+      EXPECT_EQ(l.Opened()[0], dir / "vorn 0.9 trainer.EXE");
     }
   }
 }
 
 TEST(FormMain, ClickingThePictureLaunchesEvenWhilePlayIsDisabled) {
   TempDir dir;
+  Picture(dir, "shots/SFEXJ.jpg", Qt::red);
   Launcher l(dir);  // no emulator: "Play" is disabled
   l.store.Set("Settings", "LastUsedVersion", "0.9");
   l.window.Startup();
@@ -354,12 +468,149 @@ TEST(FormMain, AboutAndCreditsUseTheirTexts) {
   Launcher l(dir);
   l.window.Startup();
   l.Action("mnuAbout")->trigger();
-  ASSERT_EQ(l.messages.size(), 1u);
-  EXPECT_EQ(l.messages[0].first, "VoRn Front End");
-  EXPECT_EQ(l.messages[0].second.rfind(S(l.Find<QLabel>("lblCredits(0)")->text()) + "\r\n\r\n", 0), 0u);
+  ASSERT_EQ(l.Messages().size(), 1u);
+  EXPECT_EQ(l.Messages()[0].first, "VoRn Front End");
+  EXPECT_EQ(l.Messages()[0].second.rfind(S(l.Find<QLabel>("lblCredits(0)")->text()) + "\r\n\r\n", 0), 0u);
   QTest::mouseClick(l.Find<QLabel>("lblCredits(1)"), Qt::LeftButton);
-  ASSERT_EQ(l.opened.size(), 1u);
-  EXPECT_EQ(l.opened[0], S(l.Find<QLabel>("lblCredits(1)")->toolTip()));
+  ASSERT_EQ(l.Opened().size(), 1u);
+  EXPECT_EQ(l.Opened()[0], S(l.Find<QLabel>("lblCredits(1)")->toolTip()));
+}
+
+TEST(FormMain, LayoutIsTidyWithAndWithoutThePicture) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Picture(dir, "shots/SFEXJ.jpg", Qt::red);
+  Launcher l(dir);
+  l.store.Set("Settings", "Log", "1");  // every control on show
+  l.window.Startup();
+  l.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.window));
+  {
+    SCOPED_TRACE("with the picture");
+    EXPECT_TRUE(l.Find<QLabel>("Image1")->isVisible());
+    test::ExpectTidyLayout(l.window);
+  }
+  l.Select(2);
+  {
+    SCOPED_TRACE("without the picture");
+    EXPECT_FALSE(l.Find<QLabel>("Image1")->isVisible());
+    test::ExpectTidyLayout(l.window);
+  }
+}
+
+// Sends a key as a keyboard would: its code and the text it types.
+void Type(QWidget* w, Qt::Key key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+TEST(FormMain, TitleInitialSearchesWhileTheListIsOpenAndAccentedInitialsSearch) {
+  TempDir dir;
+  MakeEmulator(dir);
+  // The game list file is single-byte text: 0xC9 is "É".
+  WriteBytes(dir / "gamelist.txt", "27 \xC9" "clair Fighters|eclair\r\n28 Zed|zed\r\n");
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "list dropped open" : "list closed");
+    Launcher l(dir);
+    l.window.Startup();
+    l.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.window));
+    QComboBox* games = l.Games();
+    ASSERT_EQ(games->itemText(26), QStringLiteral("27 \u00C9clair Fighters"));
+    games->setCurrentIndex(10);  // "11 Strider 2 (USA)"
+    if (open) {
+      games->showPopup();
+      ASSERT_TRUE(test::WaitFor([&] { return games->view()->isVisible(); }));
+    }
+    QWidget* target = open ? static_cast<QWidget*>(games->view()) : games;
+    Type(target, Qt::Key_S, QStringLiteral("s"));
+    EXPECT_EQ(games->currentText(), QStringLiteral("15 Sonic Wings Limited (JP)"));
+    Type(target, Qt::Key_Eacute, QStringLiteral("\u00E9"));  // lower case finds the capital
+    EXPECT_EQ(games->currentText(), QStringLiteral("27 \u00C9clair Fighters"));
+    if (open) games->hidePopup();
+  }
+}
+
+TEST(FormMain, DroppedOpenListIsAbout300PixelsTall) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Launcher l(dir);
+  l.window.Startup();
+  l.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.window));
+  QComboBox* games = l.Games();
+  ASSERT_EQ(games->count(), 26);
+  games->showPopup();
+  QWidget* popup = games->view()->window();
+  ASSERT_TRUE(test::WaitFor([&] { return popup->isVisible(); }));
+  const int row = games->view()->sizeHintForRow(0);
+  EXPECT_LE(popup->height(), 300 + 8) << "rows of " << row;
+  EXPECT_GE(popup->height(), 300 - row - 8) << "rows of " << row;
+  games->hidePopup();
+}
+
+TEST(FormMain, OnlyALeftClickOnThePictureOrACreditCounts) {
+  struct Case {
+    const char* what;
+    Qt::MouseButton button;
+    bool releasedOver;
+    bool counts;
+  } cases[] = {
+      {"left click", Qt::LeftButton, true, true},
+      {"right click", Qt::RightButton, true, false},
+      {"middle click", Qt::MiddleButton, true, false},
+      {"left press dragged off", Qt::LeftButton, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    MakeEmulator(dir);
+    Picture(dir, "shots/SFEXJ.jpg", Qt::red);
+    Launcher l(dir);
+    l.window.Startup();
+    l.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.window));
+    for (const char* name : {"Image1", "lblCredits(0)", "lblCredits(1)"}) {
+      auto* w = l.Find<QWidget>(name);
+      const QPoint inside = w->rect().center();
+      QTest::mousePress(w, c.button, {}, inside);
+      QTest::mouseRelease(w, c.button, {}, c.releasedOver ? inside : QPoint(-5, -5));
+    }
+    EXPECT_EQ(std::filesystem::exists(dir / "VornFE.bat"), c.counts);
+    EXPECT_EQ(l.Opened().size(), c.counts ? 2u : 0u);
+  }
+}
+
+TEST(FormMain, RefillThatEmptiesTheListClearsThePreviewAndStartsNothing) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Picture(dir, "shots/SFEX/a.jpg", Qt::red);
+  Picture(dir, "shots/SFEX/b.jpg", Qt::green);
+  Launcher l(dir);
+  l.store.Set("Settings", "LastUsedVersion", "0.9");
+  l.store.Set("Settings", "LastUsedGame", "1");
+  l.window.Startup();
+  const int tall = l.window.height();
+  ASSERT_TRUE(l.Find<QTimer>("tmrImages")->isActive());
+  ASSERT_FALSE(l.Find<QLabel>("Image1")->pixmap().isNull());
+
+  // Setup turns "List Only Available Roms" on over a roms folder with no archives.
+  OnDialog("formConfig", [](QDialog* d) {
+    d->findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(true);
+    d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  });
+  l.Action("mnuOptionsSetup")->trigger();
+  l.Loader()->Wait();
+  ASSERT_EQ(l.Games()->count(), 0);
+  EXPECT_FALSE(l.Find<QTimer>("tmrImages")->isActive());
+  EXPECT_TRUE(l.Find<QLabel>("Image1")->pixmap().isNull());
+  EXPECT_EQ(l.window.height(), tall - 216);
+  EXPECT_EQ(l.window.CurrentPicturePath(), "");
+
+  QTest::mouseClick(l.Find<QLabel>("Image1"), Qt::LeftButton);
+  EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// Pictures decoded at the size they are shown, off the UI thread. A window
+// asks for a picture, keeps working, and gets it back as an event; the newest
+// request wins and older results are dropped. Pictures it will want next (a
+// slideshow's next slide) can be decoded ahead and taken without waiting.
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vorn {
+
+// `path` decoded straight to `size` (device pixels, aspect ignored: the
+// picture is stretched to its box); JPEG decodes at a reduced scale first.
+// An invalid size keeps the picture's own. Null when it cannot be read.
+QImage DecodeScaled(const QString& path, const QSize& size);
+
+class PictureLoader : public QObject {
+  Q_OBJECT
+ public:
+  using Decoder = std::function<QImage(const QString& path, const QSize& size)>;
+
+  explicit PictureLoader(QObject* parent = nullptr);
+  ~PictureLoader() override;
+
+  // Replaces DecodeScaled (it runs on the worker thread).
+  void SetDecoder(Decoder decoder);
+
+  // Decodes the first of `paths` that exists and reads, at `size`, and
+  // emits Ready with it, or with an empty path and a null image when none
+  // reads. False, with nothing emitted, when none of the files exists.
+  // A request replaces any earlier one still pending.
+  bool Request(const QStringList& paths, const QSize& size);
+  // Drops the pending request: its result is never emitted.
+  void Cancel();
+  // Decodes `path` ahead, for Decoded.
+  void Prefetch(const QString& path, const QSize& size);
+  // A picture decoded earlier (a request's result or a prefetch): the image,
+  // null when it could not be read; nullopt when it is not ready.
+  std::optional<QImage> Decoded(const QString& path, const QSize& size) const;
+  // Blocks until every decode started so far has finished and the pending
+  // result has been emitted. For a window not yet shown.
+  void Wait();
+
+ signals:
+  void Ready(const QString& path, const QImage& image);
+
+ private:
+  struct Done {
+    QString path;
+    QSize size;
+    QImage image;
+  };
+  void Start(QStringList paths, QSize size, quint64 ticket);
+  void Finish(const QStringList& tried, const Done& done, quint64 ticket);
+  void Remember(const QString& path, const QSize& size, const QImage& image);
+
+  std::shared_ptr<Decoder> decoder_;
+  quint64 latest_ = 0;  // the request whose result is still wanted; 0: none
+  quint64 issued_ = 0;
+  quint64 clock_ = 0;  // ages the cache's entries
+  struct Cached {
+    QSize size;
+    QImage image;
+    quint64 age;
+  };
+  QHash<QString, Cached> cache_;  // the last few pictures decoded
+  QThreadPool pool_;              // one worker: decodes run in request order
+};
+
+}  // namespace vorn
