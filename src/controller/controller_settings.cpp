@@ -7,7 +7,7 @@
 #include "common/convert.h"
 #include "common/files.h"
 #include "common/textfile.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 
 namespace vorn {
 namespace {

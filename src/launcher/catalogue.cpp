@@ -6,8 +6,8 @@
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
-#include "launcher/emulator.h"
-#include "launcher/preferences.h"
+#include "common/emulator.h"
+#include "common/preferences.h"
 
 namespace vorn {
 namespace {

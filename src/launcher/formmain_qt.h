@@ -7,7 +7,7 @@
 
 #include "common/settings_store.h"
 #include "launcher/catalogue.h"
-#include "launcher/detection.h"
+#include "common/detection.h"
 
 class QAction;
 class QButtonGroup;

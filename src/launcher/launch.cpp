@@ -5,7 +5,7 @@
 #include "common/gamefiles.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 
 namespace vorn {
 namespace {

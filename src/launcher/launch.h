@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/detection.h"
+#include "common/detection.h"
 
 namespace vorn {
 

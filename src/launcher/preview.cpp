@@ -2,7 +2,7 @@
 
 #include "common/files.h"
 #include "common/platform/platform.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 
 namespace vorn {
 namespace {

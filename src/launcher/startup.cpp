@@ -3,7 +3,7 @@
 #include "common/branding.h"
 #include "common/convert.h"
 #include "common/files.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 
 namespace vorn {
 
@@ -13,19 +13,9 @@ std::string EmulatorCredit(const std::string& vornVer) {
   return "Vorn 2002 " + vornVer + "-beta" + brand::kMakersCredit2002;
 }
 
-std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref) {
-  auto v = ReadPrefInteger(store, pref);
-  if (!v || (*v != 0 && *v != 1)) return std::nullopt;
-  return *v == 1;
-}
-
 int StartupSelection(std::int32_t lastUsedGame, int count) {
   if (count <= 0) return -1;
   return lastUsedGame >= 0 && lastUsedGame < count ? lastUsedGame : 0;
-}
-
-bool TrainerAvailable(const std::string& appPath, const std::string& vornVer) {
-  return vornVer == "0.9" && FileExists(appPath + emu::kTrainer);
 }
 
 bool TrainerAutoStart(const SettingsStore& store, bool trainerVisible) {

@@ -4,25 +4,19 @@
 #include <optional>
 #include <string>
 
+#include "common/detection.h"
+#include "common/preferences.h"
 #include "common/settings_store.h"
-#include "launcher/detection.h"
-#include "launcher/preferences.h"
 
 namespace vorn {
 
 // "VoRn 1.1 ..." / "VoRn 1.02 ..." / "Vorn 2002 0.9-beta ...": the first credit label.
 std::string EmulatorCredit(const std::string& vornVer);
 
-// A stored switch ("Close", "GameSetting", "Log") read as an integer: 0 off,
-// 1 on; anything else fails and leaves the switch as it was.
-std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref);
-
 // The list position start-up selects for a stored "LastUsedGame": the stored
 // position when the list has it, else the first entry; -1 for an empty list.
 int StartupSelection(std::int32_t lastUsedGame, int count);
 
-// The trainer entry shows only under release "0.9" with the trainer present.
-bool TrainerAvailable(const std::string& appPath, const std::string& vornVer);
 // "StartTrainer" read as a number equals 1 (and the entry is shown).
 bool TrainerAutoStart(const SettingsStore& store, bool trainerVisible);
 

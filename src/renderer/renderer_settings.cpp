@@ -5,7 +5,7 @@
 #include "common/datetime.h"
 #include "common/files.h"
 #include "common/textfile.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 
 namespace vorn {
 namespace {

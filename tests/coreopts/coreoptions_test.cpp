@@ -8,7 +8,7 @@
 
 #include "common/platform/platform.h"
 #include "common/textfile.h"
-#include "launcher/startup.h"
+#include "common/detection.h"
 #include "testutil.h"
 
 namespace vorn {

@@ -38,6 +38,9 @@ std::optional<std::int32_t> ReadPrefLong(const SettingsStore& store, Pref pref);
 std::optional<double> ReadPrefNumber(const SettingsStore& store, Pref pref);
 std::optional<bool> ReadPrefBoolean(const SettingsStore& store, Pref pref);
 std::int32_t ReadPrefLeadingNumber(const SettingsStore& store, Pref pref);
+// A stored switch ("Close", "GameSetting", "Log") read as an integer: 0 off,
+// 1 on; anything else fails and leaves the switch as it was.
+std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref);
 bool WritePref(SettingsStore& store, Pref pref, const std::string& value);
 
 // The background picture chosen for a game: section "BG", the list text as key.

@@ -15,6 +15,9 @@ std::string VersionFromFile(std::uintmax_t length, const std::optional<LocalDate
 // The release of AppPath + "Vorn.exe"; "0.9" when it cannot be measured.
 std::string DetectVornVersion(const std::string& appPath);
 
+// The trainer entry shows only under release "0.9" with the trainer present.
+bool TrainerAvailable(const std::string& appPath, const std::string& vornVer);
+
 enum class Renderer { D3D = 0, OGL = 1, Glide = 2 };
 
 // The active plug-in as told by the length of "renderer.vrn".

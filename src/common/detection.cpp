@@ -1,7 +1,7 @@
-#include "launcher/detection.h"
+#include "common/detection.h"
 
 #include "common/files.h"
-#include "launcher/emulator.h"
+#include "common/emulator.h"
 
 namespace vorn {
 
@@ -71,6 +71,10 @@ bool ActivateRenderer(const std::string& appPath, Renderer r) {
   std::string stored = appPath + StoredPluginName(r);
   if (!FileExists(stored)) return false;
   return CopyFileOver(stored, appPath + emu::kActiveRenderer);
+}
+
+bool TrainerAvailable(const std::string& appPath, const std::string& vornVer) {
+  return vornVer == "0.9" && FileExists(appPath + emu::kTrainer);
 }
 
 }  // namespace vorn

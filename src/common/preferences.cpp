@@ -1,4 +1,4 @@
-#include "launcher/preferences.h"
+#include "common/preferences.h"
 
 #include <array>
 
@@ -50,6 +50,12 @@ std::string ReadAppPath(const SettingsStore& store, const std::string& programFo
   std::string path = store.Read(info.section, info.key, programFolder);
   if (path.empty() || path.back() != platform::Separator()) path += platform::Separator();
   return path;
+}
+
+std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref) {
+  auto v = ReadPrefInteger(store, pref);
+  if (!v || (*v != 0 && *v != 1)) return std::nullopt;
+  return *v == 1;
 }
 
 }  // namespace vorn

@@ -1,9 +1,9 @@
-#include "launcher/detection.h"
+#include "common/detection.h"
 
 #include <gtest/gtest.h>
 
 #include "common/files.h"
-#include "launcher/preferences.h"
+#include "common/preferences.h"
 #include "testutil.h"
 
 namespace vorn {

@@ -1,0 +1,55 @@
+#pragma once
+// The desktop of every form test: records what a form asks and answers with
+// what the test set, so no real box, dialog or menu ever opens.
+#include <QMenu>
+#include <QPoint>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "formkit/desktop_qt.h"
+
+namespace vorn::test {
+
+class FakeDesktop : public Desktop {
+ public:
+  struct Shown {
+    QString title, text;
+  };
+  std::vector<Shown> messages;
+  std::vector<QString> opened;
+  bool openSucceeds = true;
+
+  QString folderAnswer;  // empty: the chooser is cancelled
+  std::vector<QString> folderPrompts;
+  QString fileAnswer;
+  std::vector<std::pair<QString, QString>> fileRequests;  // title, filter
+
+  int popupChoice = -1;  // the entry to trigger; -1 dismisses the menu
+  std::optional<QPoint> popupAt;
+  QString popupMenuName;
+  std::vector<int> waits;
+
+  void Message(QWidget*, const QString& title, const QString& text) override { messages.push_back({title, text}); }
+  bool Open(const QString& target) override {
+    opened.push_back(target);
+    return openSucceeds;
+  }
+  QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
+    folderPrompts.push_back(prompt);
+    return folderAnswer;
+  }
+  QString ChooseFile(QWidget*, const QString& title, const QString&, const QString& filter) override {
+    fileRequests.emplace_back(title, filter);
+    return fileAnswer;
+  }
+  void Popup(QMenu* menu, const QPoint& globalPos) override {
+    popupAt = globalPos;
+    popupMenuName = menu->objectName();
+    if (popupChoice >= 0 && popupChoice < menu->actions().size()) menu->actions().at(popupChoice)->trigger();
+  }
+  void Wait(int ms) override { waits.push_back(ms); }
+};
+
+}  // namespace vorn::test
