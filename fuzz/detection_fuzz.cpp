@@ -5,7 +5,7 @@
 
 #include "common/platform/platform.h"
 #include "fuzz_check.h"
-#include "launcher/detection.h"
+#include "common/detection.h"
 
 using namespace vorn;
 

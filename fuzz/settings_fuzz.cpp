@@ -3,7 +3,7 @@
 // separator.
 #include "common/platform/platform.h"
 #include "fuzz_check.h"
-#include "launcher/preferences.h"
+#include "common/preferences.h"
 
 using namespace vorn;
 

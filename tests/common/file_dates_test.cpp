@@ -12,7 +12,7 @@
 #include <random>
 
 #include "common/files.h"
-#include "launcher/detection.h"
+#include "common/detection.h"
 #include "testutil.h"
 
 namespace vorn {
