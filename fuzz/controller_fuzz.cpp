@@ -17,8 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int shown = data[0] & 1;
   const std::optional<LocalDateTime> plugin =
       data[0] & 2 ? std::optional<LocalDateTime>() : (data[0] & 4 ? LocalDateTime{2003, 3, 1} : LocalDateTime{2002, 1, 1});
-  fuzz::CheckRoundTrip<ControllerSettings>(
-      fuzz::Text(data + 1, size - 1), [] { return ControllerSettings{}; }, ReadControllerLines,
-      [&](const ControllerSettings& s) { return ControllerSettingsText(s, "/emu/", plugin, shown); });
+  auto fresh = [] { return ControllerSettings{}; };
+  auto write = [&](const ControllerSettings& s) { return ControllerSettingsText(s, "/emu/", plugin, shown); };
+  // A plain list written with the [General] block comes back in the sectioned
+  // form (its "output = " line is a key line), so the first save may change
+  // the form; from the second on, a save must give the same file.
+  ControllerSettings first = fresh();
+  ReadControllerLines(SplitLines(fuzz::Text(data + 1, size - 1)), first);
+  fuzz::CheckRoundTrip<ControllerSettings>(write(first), fresh, ReadControllerLines, write);
   return 0;
 }
