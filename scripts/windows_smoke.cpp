@@ -137,10 +137,28 @@ void CheckFiles(const std::string& dir) {
   Check(platform::IsReadOnlyFile(file), "the read-only attribute is seen");
   Check(!WriteTextFile(file, "c\r\n") && ReadTextWhole(file) == "a\r\nb\r\n", "a read-only file stays as it was");
   SetFileAttributesW(W(file).c_str(), FILE_ATTRIBUTE_NORMAL);
-  std::string other = dir + "\\other.txt";
-  WriteTextFile(other, "x\r\n");
-  Check(platform::ReplaceFileAtomically(other, file) && ReadTextWhole(file) == "x\r\n" && !Exists(other),
-        "atomic replace moves the file over the target");
+  std::string taken = dir + "\\taken.tmp";
+  WriteTextFile(taken, "x\r\n");
+  Check(platform::ReplaceThroughTemporary(file, taken, {"y\r\n", std::nullopt}) == platform::ReplaceOutcome::NameTaken &&
+            ReadTextWhole(taken) == "x\r\n",
+        "a temporary name already taken is never written");
+  std::string fresh = dir + "\\fresh.tmp";
+  Check(platform::ReplaceThroughTemporary(file, fresh, {"z\r\n", std::nullopt}) == platform::ReplaceOutcome::Replaced &&
+            ReadTextWhole(file) == "z\r\n" && !Exists(fresh),
+        "the temporary is renamed over the target");
+  // File times from 1601 on are kept exactly: one second after the first moment and one before 1970.
+  for (std::time_t t : {std::time_t{-11644473599}, std::time_t{-1}}) {
+    Check(platform::SetFileModifiedTime(file, t) && platform::FileModifiedTime(file) == t, "a file time is kept",
+          std::to_string(t));
+    Check(platform::ToLocalTime(t).has_value(), "a file time before 1970 has a wall-clock time", std::to_string(t));
+  }
+  // A temporary still open by its save is not removed; one no longer open is.
+  HANDLE held = CreateFileW(W(taken).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  platform::RemoveAbandonedTemporary(taken);
+  Check(Exists(taken), "a temporary held open stays");
+  CloseHandle(held);
+  platform::RemoveAbandonedTemporary(taken);
+  Check(!Exists(taken), "an abandoned temporary is removed");
 }
 
 // Not pass/fail: how std::filesystem in the core treats UTF-8 names here.

@@ -115,8 +115,9 @@ struct RendererFormat {
         {"1 MB line", "XSize = " + std::string(1 << 20, '9') + "\r\nShowFPS = " + std::string(1 << 20, ' ') + "0\r\n",
          [](const Record& s) {
            EXPECT_TRUE(s.WindowSizeOn);
-           EXPECT_FALSE(s.XSize.empty());
-           EXPECT_LT(s.XSize.size(), 32u);
+           // The largest number there is, in plain digits: bounded, and readable by the renderer.
+           EXPECT_EQ(s.XSize.size(), 309u);
+           EXPECT_EQ(s.XSize.find_first_not_of("0123456789"), std::string::npos);
            EXPECT_EQ(s.ShowFPS, 0);
          }},
         {"100,000 lines", many,

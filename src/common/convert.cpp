@@ -127,13 +127,24 @@ std::optional<bool> ToBoolean(std::string_view text) {
 
 std::string FormatNumber(double value) {
   if (value == 0.0) return "0";
+  // Fifteen significant digits, then any exponent written out as zeros: the
+  // emulator reads plain decimal only ("1e+20" would be 1 to it).
   char buf[64];
-  if (std::fabs(value) < 1e15 && value == std::floor(value)) {
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-  } else {
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-  }
-  return buf;
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  std::string text = buf;
+  std::size_t e = text.find('e');
+  if (e == std::string::npos) return text;
+  int exponent = std::atoi(text.c_str() + e + 1);
+  std::string sign = text[0] == '-' ? "-" : "";
+  std::string digits;
+  for (char c : text.substr(sign.size(), e - sign.size()))
+    if (IsDigit(c)) digits += c;
+  // The mantissa has one digit before its point.
+  long point = 1L + exponent;
+  if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  if (static_cast<std::size_t>(point) >= digits.size())
+    return sign + digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
 }
 
 std::string Trim(std::string_view text) {

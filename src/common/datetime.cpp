@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "common/platform/platform.h"
 
@@ -12,7 +13,7 @@ const Clock* g_clock = nullptr;
 
 LocalDateTime SystemClock::Now() const {
   auto now = std::chrono::system_clock::now();
-  return platform::ToLocalTime(std::chrono::system_clock::to_time_t(now));
+  return platform::ToLocalTime(std::chrono::system_clock::to_time_t(now)).value_or(LocalDateTime{});
 }
 
 const Clock& CurrentClock() {
@@ -23,6 +24,8 @@ const Clock& CurrentClock() {
 void SetCurrentClock(const Clock* clock) { g_clock = clock; }
 
 std::optional<std::time_t> FromLocalTime(const LocalDateTime& t) {
+  // mktime counts years from 1900 and months from 0.
+  if (t.year < std::numeric_limits<int>::min() + 1900 || t.month == std::numeric_limits<int>::min()) return std::nullopt;
   std::tm tm{};
   tm.tm_year = t.year - 1900;
   tm.tm_mon = t.month - 1;
@@ -31,8 +34,11 @@ std::optional<std::time_t> FromLocalTime(const LocalDateTime& t) {
   tm.tm_min = t.minute;
   tm.tm_sec = t.second;
   tm.tm_isdst = -1;
+  // -1 is also one second before 1970 (UTC); only a failed call leaves the
+  // weekday unset.
+  tm.tm_wday = -1;
   std::time_t r = mktime(&tm);
-  if (r == static_cast<std::time_t>(-1)) return std::nullopt;
+  if (r == static_cast<std::time_t>(-1) && tm.tm_wday == -1) return std::nullopt;
   return r;
 }
 

@@ -1,8 +1,11 @@
 #include "common/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "common/convert.h"
@@ -80,31 +83,118 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::optional<LocalDateTime> FileModified(const std::string& path) {
-  std::error_code ec;
-  auto ft = fs::last_write_time(PathFromUtf8(ResolvePath(path)), ec);
-  if (ec) return std::nullopt;
-  auto sys = std::chrono::file_clock::to_sys(ft);
-  return platform::ToLocalTime(std::chrono::system_clock::to_time_t(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys)));
+  auto t = platform::FileModifiedTime(ResolvePath(path));
+  if (!t) return std::nullopt;
+  return platform::ToLocalTime(*t);
 }
 
 bool SetFileModified(const std::string& path, const LocalDateTime& t) {
-  auto tt = FromLocalTime(t);
-  if (!tt) return false;
-  std::error_code ec;
-  auto sys = std::chrono::system_clock::from_time_t(*tt);
-  fs::last_write_time(PathFromUtf8(ResolvePath(path)), std::chrono::file_clock::from_sys(sys), ec);
-  return !ec;
+  auto moment = FromLocalTime(t);
+  return moment && platform::SetFileModifiedTime(ResolvePath(path), *moment);
 }
 
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t limit, std::size_t lineEnds) {
+  std::error_code ec;
+  fs::path p = PathFromUtf8(ResolvePath(path));
+  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string bytes;
+  std::size_t seen = 0;
+  while (bytes.size() < limit && seen < lineEnds) {
+    std::size_t start = bytes.size();
+    bytes.resize(start + std::min(kChunk, limit - start));
+    in.read(bytes.data() + start, static_cast<std::streamsize>(bytes.size() - start));
+    bytes.resize(start + static_cast<std::size_t>(in.gcount()));
+    if (lineEnds != static_cast<std::size_t>(-1))
+      seen += static_cast<std::size_t>(std::count_if(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(),
+                                                     [](char c) { return c == '\r' || c == '\n'; }));
+    if (!in) break;
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+namespace {
+
+constexpr char kTemporaryMark[] = ".vornfe-";
+constexpr char kTemporaryEnd[] = ".tmp";
+
+// target + ".vornfe-" + a name no other process or thread picks: 128 random
+// bits, with a counter in case the random source repeats itself.
+std::string TemporaryName(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  char text[64];
+  std::snprintf(text, sizeof text, "%08x%08x%08x%08x-%x", random(), random(), random(), random(), counter++);
+  return target + kTemporaryMark + text + kTemporaryEnd;
+}
+
+// Temporaries of earlier saves of `target` that were killed before their
+// rename; a save still running holds its own and keeps it.
+void RemoveAbandonedTemporaries(const fs::path& target) {
+  std::string prefix = Utf8FromPath(target.filename()) + kTemporaryMark;
+  std::error_code ec;
+  fs::path folder = target.parent_path();
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = Utf8FromPath(it->path().filename());
+    if (StartsWith(name, prefix) && EndsWith(name, kTemporaryEnd)) platform::RemoveAbandonedTemporary(Utf8FromPath(it->path()));
+  }
+}
+
+bool ReplaceFile(const std::string& path, const platform::NewContents& contents) {
+  std::string target = ResolvePath(path);
+  std::error_code ec;
+  fs::path tp = PathFromUtf8(target);
+  // A link is written through, as an in-place write would: the rename then
+  // replaces the file it names and the link stays.
+  if (fs::is_symlink(tp, ec)) {
+    fs::path real = fs::canonical(tp, ec);
+    if (!ec) {
+      tp = real;
+      target = Utf8FromPath(real);
+    }
+  }
+  if (fs::is_directory(tp, ec)) return false;
+  bool exists = fs::exists(tp, ec);
+  if (exists && platform::IsReadOnlyFile(target)) return false;
+  fs::path folder = tp.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) return false;
+
+  RemoveAbandonedTemporaries(tp);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    switch (platform::ReplaceThroughTemporary(target, TemporaryName(target), contents)) {
+      case platform::ReplaceOutcome::Replaced:
+        return true;
+      case platform::ReplaceOutcome::NameTaken:
+        continue;
+      case platform::ReplaceOutcome::Failed:
+        return false;
+      case platform::ReplaceOutcome::NotCreated:
+        // No temporary can be made beside it (a folder this user may not
+        // write, a name too long for a suffix): the file itself still can be.
+        return exists && fs::is_regular_file(tp, ec) && platform::WriteInPlace(target, contents);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceFile(path, {bytes, std::nullopt}); }
+
 bool CopyFileOver(const std::string& from, const std::string& to) {
-  auto bytes = ReadFileBytes(from);
+  std::string source = ResolvePath(from);
+  // A copy is whole or not made: no bound on what is read.
+  auto bytes = ReadFileBytes(source, static_cast<std::size_t>(-1));
   if (!bytes) return false;
-  auto stamp = FileModified(from);
-  std::string target = ResolvePath(to);
-  if (!WriteFileBytes(target, *bytes)) return false;
-  if (stamp) SetFileModified(target, *stamp);
-  return true;
+  // The moment itself, not its wall-clock time, so every date the file system
+  // holds is kept; without it the copy is not made rather than stamped "now".
+  auto stamp = platform::FileModifiedTime(source);
+  if (!stamp) return false;
+  return ReplaceFile(to, {*bytes, stamp});
 }
 
 bool DeleteFile(const std::string& path) {

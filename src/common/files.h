@@ -2,10 +2,12 @@
 // File access for the whole launcher. Every name is looked up as Windows
 // would find it: where the file system tells case apart and the exact name is
 // missing, each component is matched without regard to case.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/datetime.h"
@@ -29,6 +31,26 @@ bool IsDirectory(const std::string& path);
 std::optional<std::uintmax_t> FileLength(const std::string& path);
 std::optional<LocalDateTime> FileModified(const std::string& path);
 bool SetFileModified(const std::string& path, const LocalDateTime& t);
+
+// A bound far above any file the launcher reads: a reader takes what stands
+// before it, so a huge file in place of a small one costs neither time nor
+// memory in proportion to its size.
+inline constexpr std::size_t kReadLimit = 4u << 20;
+
+// Raw bytes of a file, at most `limit` of them, ending early once the bytes
+// read hold `lineEnds` CR or LF characters; nullopt when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t limit = kReadLimit,
+                                         std::size_t lineEnds = static_cast<std::size_t>(-1));
+
+// Replaces the file with `bytes`: a temporary file beside it, created
+// exclusively under a name no other process picks, is written, synced and
+// renamed over it, and the folder synced; so a crash, a kill or a second save
+// at the same moment leaves the old or a new file whole. Temporaries that
+// earlier saves of it left behind are removed. A writable file in a folder
+// this user may not write is written in place instead. A read-only target,
+// or a failure at any step, leaves `path` as it was and returns false. The
+// folder is never created.
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
 // Copies `from` over `to`, replacing it atomically and keeping the source's
 // modification time. A read-only target stays as it was; the folder of `to`

@@ -231,7 +231,10 @@ Catalogue BuildCatalogue(const std::string& vornVer, const std::string& appPath)
   std::vector<std::string> extra;
   std::string listFile = appPath + emu::kGameListFile;
   if (FileExists(listFile)) {
-    if (auto lines = ReadTextLines(listFile)) extra = std::move(*lines);
+    // Lines past the last free position are dropped anyway: they are not read.
+    std::size_t builtIn = BuiltInTable(vornVer).size();
+    std::size_t usable = builtIn < kCatalogueSlots ? kCatalogueSlots - builtIn : 0;
+    if (auto lines = ReadTextLines(listFile, usable)) extra = std::move(*lines);
   }
   return MakeCatalogue(vornVer, extra);
 }

@@ -29,14 +29,45 @@ std::string ShortPath(const std::string& path);
 std::string ToCodePage(std::string_view utf8);
 std::string FromCodePage(std::string_view bytes);
 
-LocalDateTime ToLocalTime(std::time_t t);
+// The wall-clock time of a moment; nullopt when the system cannot express it.
+std::optional<LocalDateTime> ToLocalTime(std::time_t t);
 std::string FormatShortDate(const LocalDateTime& t);
 std::string FormatLongTime(const LocalDateTime& t);
 
 // A file that must not be replaced: read-only attribute / no owner write bit.
 bool IsReadOnlyFile(const std::string& path);
-// Moves `from` over `to` in one step; false leaves `to` as it was.
-bool ReplaceFileAtomically(const std::string& from, const std::string& to);
+
+// A file's last-modified moment in whole seconds since 1970 (earlier moments
+// negative); nullopt when it cannot be read.
+std::optional<std::time_t> FileModifiedTime(const std::string& path);
+bool SetFileModifiedTime(const std::string& path, std::time_t t);
+
+// The contents a save puts in place.
+struct NewContents {
+  std::string_view bytes;
+  std::optional<std::time_t> modified;  // the modification time it carries, when not "now"
+};
+
+enum class ReplaceOutcome {
+  Replaced,    // `target` holds the new contents, synced to the disk
+  NameTaken,   // `temporary` exists or was taken away at once; nothing was touched
+  NotCreated,  // `temporary` could not be created (the folder may not be written)
+  Failed,      // a later step failed; `target` is as it was, `temporary` is gone
+};
+
+// Creates `temporary` exclusively, writes, stamps and syncs it, gives it the
+// permissions of `target`, renames it over `target` and syncs the folder.
+// While this runs, RemoveAbandonedTemporary leaves `temporary` alone.
+ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::string& temporary,
+                                       const NewContents& contents);
+
+// Writes over the existing file itself, for where no temporary can be made.
+// Not atomic: a crash part way leaves a mix of old and new bytes.
+bool WriteInPlace(const std::string& target, const NewContents& contents);
+
+// Deletes a temporary that no running save holds any more (one left by a
+// process that was killed or lost power); one still being written stays.
+void RemoveAbandonedTemporary(const std::string& path);
 
 // The folder the running program lives in, ending in Separator().
 std::string ProgramFolder();

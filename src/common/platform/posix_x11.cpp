@@ -1,5 +1,6 @@
 // Linux implementation of the platform layer.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "common/platform/platform.h"
@@ -64,10 +66,11 @@ std::string FromCodePage(std::string_view bytes) {
   return out;
 }
 
-LocalDateTime ToLocalTime(std::time_t t) {
+std::optional<LocalDateTime> ToLocalTime(std::time_t t) {
   std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  // Fails when the year does not fit an int; LocalDateTime counts it from 0.
+  if (!localtime_r(&t, &tm) || tm.tm_year > std::numeric_limits<int>::max() - 1900) return std::nullopt;
+  return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 // Linux has no system-wide short date setting a launcher could honour, so
@@ -83,8 +86,101 @@ bool IsReadOnlyFile(const std::string& path) {
   return (st.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
-bool ReplaceFileAtomically(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+std::optional<std::time_t> FileModifiedTime(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return st.st_mtim.tv_sec;
+}
+
+bool SetFileModifiedTime(const std::string& path, std::time_t t) {
+  const timespec times[2] = {{0, UTIME_NOW}, {t, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool WriteContents(int fd, const NewContents& contents) {
+  if (!WriteAll(fd, contents.bytes)) return false;
+  if (contents.modified) {
+    const timespec times[2] = {{0, UTIME_NOW}, {*contents.modified, 0}};
+    if (futimens(fd, times) != 0) return false;
+  }
+  return fsync(fd) == 0;
+}
+
+// Makes a rename in the folder durable: without it a power loss may bring
+// back the old directory entry or none.
+void SyncFolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  Descriptor dir(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());
+}
+
+}  // namespace
+
+ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::string& temporary,
+                                       const NewContents& contents) {
+  Descriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid()) return errno == EEXIST ? ReplaceOutcome::NameTaken : ReplaceOutcome::NotCreated;
+  // Held until the rename is done: the clean-up of another save skips a
+  // temporary it cannot lock. A clean-up that took the lock in the moment
+  // between creating and locking deletes this file (or already has): another
+  // name is taken.
+  struct stat self {};
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &self) != 0 || self.st_nlink == 0) {
+    unlink(temporary.c_str());
+    return ReplaceOutcome::NameTaken;
+  }
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd.get(), old.st_mode & 07777);
+  if (!WriteContents(fd.get(), contents) || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return ReplaceOutcome::Failed;
+  }
+  SyncFolderOf(target);
+  return ReplaceOutcome::Replaced;
+}
+
+bool WriteInPlace(const std::string& target, const NewContents& contents) {
+  Descriptor fd(open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return false;
+  if (!WriteAll(fd.get(), contents.bytes)) return false;
+  if (ftruncate(fd.get(), static_cast<off_t>(contents.bytes.size())) != 0) return false;
+  return WriteContents(fd.get(), {{}, contents.modified});
+}
+
+void RemoveAbandonedTemporary(const std::string& path) {
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // A lock is only to be had once its writer has ended.
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
 }
 
 std::string ProgramFolder() {

@@ -14,7 +14,9 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -269,6 +271,44 @@ bool StartDirect(const ProgramStart& start, std::string* reason) {
 }
 
 
+// FILETIME counts 100-nanosecond steps from 1601-01-01 (UTC).
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::int64_t kFileTimeStepsPerSecond = 10000000;
+
+std::time_t FromFileTime(const FILETIME& ft) {
+  std::uint64_t steps = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  return static_cast<std::time_t>(static_cast<std::int64_t>(steps / kFileTimeStepsPerSecond) - kSecondsFrom1601To1970);
+}
+
+bool ToFileTime(std::time_t t, FILETIME& ft) {
+  std::int64_t seconds = static_cast<std::int64_t>(t);
+  if (seconds < -kSecondsFrom1601To1970 || seconds > INT64_MAX / kFileTimeStepsPerSecond - kSecondsFrom1601To1970)
+    return false;
+  std::uint64_t steps = static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970) * kFileTimeStepsPerSecond;
+  ft.dwLowDateTime = static_cast<DWORD>(steps);
+  ft.dwHighDateTime = static_cast<DWORD>(steps >> 32);
+  return true;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool WriteContents(HANDLE file, const NewContents& contents) {
+  if (!WriteAll(file, contents.bytes)) return false;
+  if (contents.modified) {
+    FILETIME ft;
+    if (!ToFileTime(*contents.modified, ft) || !SetFileTime(file, nullptr, nullptr, &ft)) return false;
+  }
+  return FlushFileBuffers(file) != 0;
+}
+
 }  // namespace
 
 char Separator() { return '\\'; }
@@ -288,10 +328,14 @@ std::string ToCodePage(std::string_view utf8) { return Narrow(Widen(utf8), AnsiC
 
 std::string FromCodePage(std::string_view bytes) { return Narrow(Widen(bytes, AnsiCodePage())); }
 
-LocalDateTime ToLocalTime(std::time_t t) {
-  std::tm tm{};
-  if (localtime_s(&tm, &t) != 0) return {};
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+// The C runtime's localtime_s refuses moments before 1970; the system's own
+// conversion covers every file time from 1601 on.
+std::optional<LocalDateTime> ToLocalTime(std::time_t t) {
+  FILETIME ft;
+  SYSTEMTIME utc, local;
+  if (!ToFileTime(t, ft) || !FileTimeToSystemTime(&ft, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+    return std::nullopt;
+  return LocalDateTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }
 
 // The user's short date and long time formats, as the system's general date
@@ -323,9 +367,52 @@ bool IsReadOnlyFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-bool ReplaceFileAtomically(const std::string& from, const std::string& to) {
-  return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+std::optional<std::time_t> FileModifiedTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return FromFileTime(data.ftLastWriteTime);
 }
+
+bool SetFileModifiedTime(const std::string& path, std::time_t t) {
+  FILETIME ft;
+  if (!ToFileTime(t, ft)) return false;
+  Handle file(CreateFileW(Widen(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file.valid() && SetFileTime(file.get(), nullptr, nullptr, &ft);
+}
+
+ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::string& temporary,
+                                       const NewContents& contents) {
+  std::wstring tmp = Widen(temporary);
+  {
+    // No sharing: the clean-up of another save cannot delete it while it is open.
+    Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+      DWORD error = GetLastError();
+      return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ReplaceOutcome::NameTaken
+                                                                        : ReplaceOutcome::NotCreated;
+    }
+    if (!WriteContents(file.get(), contents)) {
+      file.reset(nullptr);
+      DeleteFileW(tmp.c_str());
+      return ReplaceOutcome::Failed;
+    }
+  }
+  if (!MoveFileExW(tmp.c_str(), Widen(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(tmp.c_str());
+    return ReplaceOutcome::Failed;
+  }
+  return ReplaceOutcome::Replaced;
+}
+
+bool WriteInPlace(const std::string& target, const NewContents& contents) {
+  Handle file(CreateFileW(Widen(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.valid() && WriteAll(file.get(), contents.bytes) && SetEndOfFile(file.get()) &&
+         WriteContents(file.get(), {{}, contents.modified});
+}
+
+void RemoveAbandonedTemporary(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
 
 std::string ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');

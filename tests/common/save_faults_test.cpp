@@ -1,0 +1,202 @@
+// Saves under faults: other processes saving the same file, kills part way,
+// folders and files this user may not write, names planted beside the file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "common/files.h"
+#include "common/textfile.h"
+#include "testutil.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+std::vector<std::string> Temporaries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".vornfe-") != std::string::npos) names.push_back(e.path().filename());
+  return names;
+}
+
+// How long each fault test runs at most; VORNFE_FAULT_SECONDS runs longer.
+std::chrono::steady_clock::time_point Deadline() {
+  const char* text = std::getenv("VORNFE_FAULT_SECONDS");
+  return std::chrono::steady_clock::now() + std::chrono::seconds(text ? std::atoi(text) : 8);
+}
+
+// Runs `body` in a child process and returns its exit status (-signal when killed).
+int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Two records of different lengths, so that a mix of the two shows.
+std::string Record(char fill, std::size_t size) {
+  std::string r(size, fill);
+  for (std::size_t i = 0; i < size; i += 4096) r[i] = '\n';
+  return r;
+}
+
+TEST(SaveFaults, TwoProcessesSavingAtOnceEachLeaveAWholeFileAndReportTruthfully) {
+  TempDir dir;
+  const std::string target = dir / "controller.cfg";
+  const std::string a = Record('a', 300 * 1024), b = Record('b', 200 * 1024);
+  WriteBytes(target, "old");
+  int rounds = 0, failures = 0, keptA = 0;
+  const auto deadline = Deadline();
+  const int most = std::getenv("VORNFE_FAULT_SECONDS") ? 1 << 30 : 200;
+  for (; rounds < most && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    auto saver = [&](const std::string& record) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(gate[1]);
+        char c;
+        while (read(gate[0], &c, 1) > 0) {
+        }
+        _exit(WriteFileBytes(target, record) ? 0 : 1);
+      }
+      return pid;
+    };
+    pid_t pa = saver(a), pb = saver(b);
+    close(gate[0]);
+    close(gate[1]);  // both start now
+    int sa = 0, sb = 0;
+    waitpid(pa, &sa, 0);
+    waitpid(pb, &sb, 0);
+    ASSERT_TRUE(WIFEXITED(sa) && WIFEXITED(sb));
+    bool okA = WEXITSTATUS(sa) == 0, okB = WEXITSTATUS(sb) == 0;
+    std::string kept = ReadBytes(target);
+    ASSERT_TRUE(kept == a || kept == b) << "round " << rounds << ": a file of " << kept.size() << " bytes";
+    if (kept == a) ++keptA;
+    // A save that says it failed never has its bytes kept.
+    EXPECT_FALSE(kept == a && !okA) << "round " << rounds;
+    EXPECT_FALSE(kept == b && !okB) << "round " << rounds;
+    failures += !okA + !okB;
+    ASSERT_TRUE(Temporaries(dir.path()).empty()) << "round " << rounds;
+  }
+  EXPECT_GE(rounds, 20);
+  // Nothing stands in the way of either save.
+  EXPECT_EQ(failures, 0);
+  std::printf("concurrent saves: %d rounds, %d failures reported, first record kept %d times\n", rounds, failures,
+              keptA);
+}
+
+TEST(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFileAndItsTemporaryGoesWithTheNextSave) {
+  TempDir dir;
+  const std::string target = dir / "vorn.cfg";
+  const std::string a = Record('a', 1 << 20), b = Record('b', 700 * 1024);
+  WriteBytes(target, a);
+  std::mt19937 random(12345);
+  int kills = 0, leftBehind = 0;
+  const auto deadline = Deadline();
+  const int most = std::getenv("VORNFE_FAULT_SECONDS") ? 1 << 30 : 150;
+  for (; kills < most && std::chrono::steady_clock::now() < deadline; ++kills) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0;; ++i) WriteFileBytes(target, i % 2 ? a : b);
+    }
+    usleep(std::uniform_int_distribution<int>(0, 40000)(random));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string now = ReadBytes(target);
+    ASSERT_TRUE(now == a || now == b) << "kill " << kills << ": a file of " << now.size() << " bytes";
+    leftBehind += !Temporaries(dir.path()).empty();
+    ASSERT_TRUE(WriteFileBytes(target, a));
+    ASSERT_EQ(Temporaries(dir.path()), std::vector<std::string>{}) << "kill " << kills;
+  }
+  EXPECT_GE(kills, 20);
+  std::printf("killed saves: %d kills, %d left a temporary that the next save removed\n", kills, leftBehind);
+}
+
+TEST(SaveFaults, OnlyAbandonedTemporariesOfTheSavedFileAreRemoved) {
+  TempDir dir;
+  WriteBytes(dir / "vorn.cfg", "old");
+  for (auto name : {"vorn.cfg.vornfe-0.tmp", "vorn.cfg.vornfe-9f3a-1.tmp", "renderer.cfg.vornfe-0.tmp",
+                    "vorn.cfg.vornfe-held.tmp", "vorn.cfg.bak"})
+    WriteBytes(dir / name, "x");
+  // A save still running holds its temporary.
+  int held = open((dir / "vorn.cfg.vornfe-held.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(WriteTextFile(dir / "vorn.cfg", "new"));
+  close(held);
+  auto left = Temporaries(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"renderer.cfg.vornfe-0.tmp", "vorn.cfg.vornfe-held.tmp"}));
+  EXPECT_TRUE(fs::exists(dir / "vorn.cfg.bak"));
+  EXPECT_EQ(ReadBytes(dir / "vorn.cfg"), "new");
+}
+
+TEST(SaveFaults, ANamePlantedWhereATemporaryCouldGoIsNeverWrittenThrough) {
+  TempDir dir;
+  WriteBytes(dir / "victim", "untouched");
+  WriteBytes(dir / "vorn.cfg", "old");
+  for (int n = 0; n < 64; ++n) fs::create_symlink(dir / "victim", dir / ("vorn.cfg.vornfe-" + std::to_string(n) + ".tmp"));
+  EXPECT_TRUE(WriteTextFile(dir / "vorn.cfg", "new"));
+  EXPECT_EQ(ReadBytes(dir / "victim"), "untouched");
+  EXPECT_EQ(ReadBytes(dir / "vorn.cfg"), "new");
+}
+
+// Where no temporary can be made beside a file, the file itself is written
+// if this user may write it, and never touched if not. Root may write
+// anything, so as root the saves run as "nobody" on files set up for it.
+TEST(SaveFaults, AFolderThisUserMayNotWriteStillSavesItsWritableFilesInPlace) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* what;
+    bool fileIsTheUsers, folderIsTheUsers, saved;
+  } cases[] = {
+      {"writable file, locked folder", true, false, true},
+      {"file of another user, locked folder", false, false, false},
+      {"file of another user, open folder", false, true, false},
+  };
+  for (const auto& c : cases) {
+    if (!root && !c.fileIsTheUsers) continue;  // a file of another user needs root to set up
+    TempDir dir;
+    const std::string file = dir / "folder/vorn.cfg";
+    WriteBytes(file, "original contents\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    if (root) {
+      fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+      if (c.fileIsTheUsers) {
+        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+      }
+      if (c.folderIsTheUsers) {
+        ASSERT_EQ(chown((dir / "folder").c_str(), kNobody, kNobody), 0);
+      }
+    } else if (!c.folderIsTheUsers) {
+      fs::permissions(dir / "folder", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    int status = InChild([&] {
+      if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 2;
+      return WriteTextFile(file, "new\r\n") ? 0 : 1;
+    });
+    fs::permissions(dir / "folder", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(status, c.saved ? 0 : 1) << c.what;
+    EXPECT_EQ(ReadBytes(file), c.saved ? "new\r\n" : "original contents\r\n") << c.what;
+    EXPECT_TRUE(Temporaries(dir / "folder").empty()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
