@@ -28,6 +28,9 @@
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
 #include "coreopts/formconfig_qt.h"
+#include "formkit/desktop_qt.h"
+#include "renderer/formglide_qt.h"
+#include "renderer/formvideo_qt.h"
 #include "common/emulator.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
@@ -255,8 +258,9 @@ void FormMain::BuildMenus() {
   connect(exit, &QAction::triggered, this, &FormMain::close);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-  // The renderer and controller dialogs come later; their entries are present and do nothing yet.
-  MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
+  // The controller dialog comes later; its entry is present and does nothing yet.
+  QAction* video = MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
+  connect(video, &QAction::triggered, this, &FormMain::OpenVideoSetup);
   MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
   QAction* setup = MenuEntry(options, "mnuOptionsSetup", "&Setup...", QKeySequence(Qt::Key_F8));
   connect(setup, &QAction::triggered, this, &FormMain::OpenCoreOptions);
@@ -425,6 +429,18 @@ void FormMain::OpenCoreOptions() {
   const bool listed = cmbGames_->count() > 0;
   cmbGames_->setEnabled(listed);
   command1_->setEnabled(listed && emulatorFound_);
+}
+
+void FormMain::OpenVideoSetup() {
+  const ConfigLocation where{appPath_, GameSetting(), SelectedGameText()};
+  // The selected button decides, even a disabled one.
+  if (SelectedRenderer() == Renderer::Glide) {
+    FormGlide dialog(where, SystemDesktop(), this);
+    dialog.exec();
+  } else {
+    FormVideo dialog(where, SystemDesktop(), this);
+    dialog.exec();
+  }
 }
 
 void FormMain::SearchByInitial(int key) {

@@ -49,7 +49,10 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  for (const QWidget* parent : form.findChildren<const QWidget*>() << &form) {
+  // A named list: the range of a for loop must not be a reference into a temporary.
+  QList<const QWidget*> parents = form.findChildren<const QWidget*>();
+  parents << &form;
+  for (const QWidget* parent : parents) {
     if (!parent->isVisibleTo(&form) && parent != &form) continue;
     const auto kids = parent->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* w : kids) {
