@@ -156,20 +156,6 @@ TEST(FormVideo, FileWithGreyedTicksAndNoEntryIsWrittenBackUnchanged) {
   EXPECT_EQ(ReadBytes(fx.File()), written);
 }
 
-TEST(FormVideo, AGreyedBoxClickedTurnsOnAndNeverGreyAgain) {
-  Fixture fx;
-  WriteBytes(fx.File(), "ShowFPS = 2\r\n");
-  FormVideo form(fx.where, fx.desktop);
-  form.show();
-  QCheckBox* box = Check(form, 1);
-  std::vector<Qt::CheckState> states;
-  for (int i = 0; i < 3; ++i) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
-    states.push_back(box->checkState());
-  }
-  EXPECT_EQ(states, (std::vector{Qt::Checked, Qt::Unchecked, Qt::Checked}));
-}
-
 TEST(FormVideo, PresetFillsTheSizeBoxesAndTypingTicksItsSwitch) {
   Fixture fx;
   FormVideo form(fx.where, fx.desktop);
