@@ -110,6 +110,7 @@ TEST(Binder, AGreyedTickLeavesTheThirdStateOnceClicked) {
 struct Choice {
   int Depth = 32;
   int Key = 0;
+  std::string Note;  // unbound: kept by Read
   bool operator==(const Choice&) const = default;
 };
 
@@ -134,10 +135,10 @@ TEST(Binder, OptionGroupsAndItemDataShowAndReadTheirValues) {
     const char* keyText;
   };
   const Case cases[] = {
-      {{16, 65}, {16, 65}, "optLow", "A"},
-      {{32, 112}, {32, 112}, "optHigh", "F1"},
-      {{16, 94}, {16, 0}, "optLow", "none"},
-      {{32, 0}, {32, 0}, "optHigh", "none"},
+      {{16, 65, "a"}, {16, 65, "a"}, "optLow", "A"},
+      {{32, 112, "b"}, {32, 112, "b"}, "optHigh", "F1"},
+      {{16, 94, "c"}, {16, 0, "c"}, "optLow", "none"},
+      {{32, 0, ""}, {32, 0, ""}, "optHigh", "none"},
   };
   for (const Case& c : cases) {
     binder.Show(c.shown);
