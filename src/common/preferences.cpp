@@ -4,6 +4,7 @@
 
 #include "common/convert.h"
 #include "common/platform/platform.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -54,8 +55,7 @@ std::string ReadAppPath(const SettingsStore& store, const std::string& programFo
 
 std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref) {
   auto v = ReadPrefInteger(store, pref);
-  if (!v || (*v != 0 && *v != 1)) return std::nullopt;
-  return *v == 1;
+  return v ? SwitchValue(*v) : std::nullopt;
 }
 
 }  // namespace vorn

@@ -49,7 +49,8 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  // A named list: the range of a for loop must not be a reference into a temporary.
+  // A named list: `findChildren() << &form` in the loop head would iterate a
+  // temporary that is gone by the first pass.
   QList<const QWidget*> parents = form.findChildren<const QWidget*>();
   parents << &form;
   for (const QWidget* parent : parents) {
