@@ -9,7 +9,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 12> kPrefs = {{
+constexpr std::array<PrefInfo, 13> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -22,6 +22,7 @@ constexpr std::array<PrefInfo, 12> kPrefs = {{
     {"Settings", "StartTrainer", "0"},
     {"Settings", "ListAvailableGames", "0"},
     {"BG", "Size", "2"},
+    {"Settings", "EmulatorTitle", ""},
 }};
 
 }  // namespace
