@@ -30,6 +30,10 @@ std::optional<std::string> GameConfigPath(const std::string& appPath, const std:
 
 std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName) { return appPath + baseName; }
 
+std::string SaveFailedText(const std::string& appPath, const std::string& baseName) {
+  return ResolvePath(GlobalConfigPath(appPath, baseName)) + " could not be written.";
+}
+
 std::string FileInUse(const ConfigLocation& where, const std::string& baseName) {
   if (where.perGame) {
     if (auto own = GameConfigPath(where.appPath, where.gameText, baseName); own && FileExists(*own))

@@ -46,4 +46,8 @@ std::string HeaderCreditAndDate();
 // The global path of a configuration file.
 std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName);
 
+// What a dialog's "Accept" tells the user when the global file could not be
+// written: the file, as found on disk, and that it was not written.
+std::string SaveFailedText(const std::string& appPath, const std::string& baseName);
+
 }  // namespace vorn

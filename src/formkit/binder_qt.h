@@ -27,6 +27,9 @@ enum class Bind {
   Tick,   // int 0 off, 1 on, 2 greyed <-> a check box; greyed only ever comes from the record
   Index,  // int <-> a list's chosen entry, -1 (or out of range) for none
   Text,   // std::string <-> a text box
+  Option, // int <-> one option button of a group: chosen when the field holds the row's value
+  Data,   // int <-> the item data of a list's chosen entry; a value no entry carries
+          // chooses the first entry (such a list starts with its "none" entry)
 };
 
 template <typename R>
@@ -37,6 +40,7 @@ struct Binding {
   // The check box that a change of this control ticks, by the user or by the
   // program alike (a text box's text, a list's chosen entry); nullptr: none.
   const char* ticks = nullptr;
+  int value = 0;  // Bind::Option: the field's value that this button stands for
 };
 
 // The control named `name` under `root`; nullptr when there is none.
@@ -121,6 +125,16 @@ class Binder {
       case Bind::Text:
         static_cast<QLineEdit*>(control)->setText(Q(record.*std::get<std::string R::*>(row.field)));
         break;
+      case Bind::Option:
+        // Only the chosen button is set: an exclusive group unchooses the others.
+        if (record.*std::get<int R::*>(row.field) == row.value) static_cast<QAbstractButton*>(control)->setChecked(true);
+        break;
+      case Bind::Data: {
+        auto* list = static_cast<QComboBox*>(control);
+        const int index = list->findData(record.*std::get<int R::*>(row.field));
+        list->setCurrentIndex(index >= 0 ? index : 0);
+        break;
+      }
     }
   }
 
@@ -139,6 +153,12 @@ class Binder {
         break;
       case Bind::Text:
         record.*std::get<std::string R::*>(row.field) = S(static_cast<const QLineEdit*>(control)->text());
+        break;
+      case Bind::Option:
+        if (static_cast<const QAbstractButton*>(control)->isChecked()) record.*std::get<int R::*>(row.field) = row.value;
+        break;
+      case Bind::Data:
+        record.*std::get<int R::*>(row.field) = static_cast<const QComboBox*>(control)->currentData().toInt();
         break;
     }
   }

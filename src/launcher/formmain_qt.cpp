@@ -25,6 +25,8 @@
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
 #include "coreopts/formconfig_qt.h"
+#include "renderer/formglide_qt.h"
+#include "renderer/formvideo_qt.h"
 #include "common/emulator.h"
 #include "formkit/click_qt.h"
 #include "formkit/desktop_qt.h"
@@ -255,8 +257,9 @@ void FormMain::BuildMenus() {
   connect(exit, &QAction::triggered, this, &FormMain::close);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-  // The renderer and controller dialogs come later; their entries are present and do nothing yet.
-  MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
+  // The controller dialog comes later; its entry is present and does nothing yet.
+  QAction* video = MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
+  connect(video, &QAction::triggered, this, &FormMain::OpenVideoSetup);
   MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
   QAction* setup = MenuEntry(options, "mnuOptionsSetup", "&Setup...", QKeySequence(Qt::Key_F8));
   connect(setup, &QAction::triggered, this, &FormMain::OpenCoreOptions);
@@ -480,6 +483,18 @@ void FormMain::OpenCoreOptions() {
   FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, desktop_, this);
   dialog.exec();
   RefillGameList();
+}
+
+void FormMain::OpenVideoSetup() {
+  const ConfigLocation where{appPath_, GameSetting(), SelectedGameText()};
+  // The selected button decides, even a disabled one.
+  if (SelectedRenderer() == Renderer::Glide) {
+    FormGlide dialog(where, desktop_, this);
+    dialog.exec();
+  } else {
+    FormVideo dialog(where, desktop_, this);
+    dialog.exec();
+  }
 }
 
 void FormMain::SearchByInitial(const QKeyEvent& key) {

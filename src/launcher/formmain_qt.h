@@ -45,6 +45,7 @@ class FormMain : public QMainWindow {
   void Launch();
   void RefillGameList();
   void OpenCoreOptions();
+  void OpenVideoSetup();  // the Glide dialog or the D3D/OGL one, by the selected renderer
   void ViewOutput();
 
  protected:

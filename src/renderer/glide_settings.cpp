@@ -133,6 +133,16 @@ std::string GlideSettingsText(const GlideSettings& s) {
   return JoinLinesCrLf(lines);
 }
 
+GlideSettings ResetGlideSettings(GlideSettings s) {
+  const GlideSettings start;
+  s.ResolutionOn = s.FilteringOn = s.FramerateManualOn = true;
+  s.ShowFPS = s.FrameLimitation = s.FramerateDetection = 1;
+  s.FrameSkipping = 0;
+  s.Resolution = start.Resolution;
+  s.FramerateManual = start.FramerateManual;
+  return s;
+}
+
 bool LoadGlideSettings(const ConfigLocation& where, GlideSettings& settings) {
   auto lines = ReadConfigInUse(where, emu::kGlideFile);
   if (!lines) return false;

@@ -44,6 +44,12 @@ std::span<const char* const> GlideResolutionNames();
 std::span<const char* const> GlideFilteringNames();
 std::span<const char* const> OffScreenDrawingNames();
 
+// "Reset to Default" applied to what the dialog shows: the seven boxes from
+// "Resolution:" to "Frame Rate Manual:" ticked except "Frame Skipping",
+// "1024x768", frame rate "100". The filtering entry, the off-screen drawing
+// switch and entry and the five toggle keys stay as shown.
+GlideSettings ResetGlideSettings(GlideSettings shown);
+
 // The code of a key line's value: at most five characters after "=", blanks
 // around them removed, the first two ("0x") dropped, the rest hexadecimal.
 // Anything else (fewer than three characters, a non-hex digit) gives 0.

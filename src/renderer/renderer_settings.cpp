@@ -93,6 +93,37 @@ std::pair<std::string, std::string> WindowSizePresetSize(std::string_view preset
   return {NumericText(preset), NumericText(tail)};
 }
 
+RendererSettings ResetRendererSettings(RendererSettings s) {
+  const R start;
+  // 1. Every check box ticked.
+  for (int R::*tick : {&R::FramerateDetection, &R::ShowFPS, &R::FullScreen, &R::Dithering, &R::FrameSkipping,
+                       &R::FrameLimitation, &R::EnableKeys})
+    s.*tick = 1;
+  for (bool R::*on : {&R::WindowSizeOn, &R::ScanLinesOn, &R::FramerateManualOn, &R::TextureTypeOn,
+                      &R::TextureCachingOn, &R::FilteringOn})
+    s.*on = true;
+  // 2. Four of them unticked again.
+  s.FullScreen = s.Dithering = s.FrameSkipping = 0;
+  s.ScanLinesOn = false;
+  // 3. The default size.
+  s.XSize = start.XSize;
+  s.YSize = start.YSize;
+  // 4. The default entries; each choice ticks the switch of its list, the
+  // preset's that of the size ("Scan Lines:" is the one still unticked).
+  s.Blending = start.Blending;
+  s.TextureCaching = start.TextureCaching;
+  s.Filtering = start.Filtering;
+  s.ScanLines = start.ScanLines;
+  s.TextureType = start.TextureType;
+  s.TurnDisplay = start.TurnDisplay;
+  s.ScanLinesOn = true;
+  // 5. 32 bits.
+  s.ColorDepth = start.ColorDepth;
+  // "Frame Rate:" is ticked now; its box must hold a rate for that to mean one.
+  s.FramerateManual = start.FramerateManual;
+  return s;
+}
+
 void ReadRendererSettingsLines(const std::vector<std::string>& lines, RendererSettings& settings) {
   for (const std::string& line : lines) {
     // Only blanks are trimmed: a tab before "=" leaves the key unrecognised.

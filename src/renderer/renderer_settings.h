@@ -53,9 +53,20 @@ std::span<const char* const> RendererListEntries(RendererList list);
 
 // The dialog's window-size presets ("640 x 480", ...).
 std::span<const char* const> WindowSizePresets();
+// The preset the dialog chooses when it opens and on "Reset to Default".
+inline constexpr int kDefaultWindowSizePreset = 2;  // "640 x 480"
 // Width and height texts of a preset: the number at its start and the number
 // in its last four characters ("1024 x 768" -> "1024", "768").
 std::pair<std::string, std::string> WindowSizePresetSize(std::string_view preset);
+
+// "Reset to Default" applied to what the dialog shows: every box ticked, then
+// "Full Screen", "Dithering", "Frame skip" and "Scan Lines:" unticked, 640 x
+// 480, the default list entries, 32 bits. Each of the reset's list choices
+// ticks its switch even when the list already showed that entry, and the
+// frame-rate box, whose switch the reset ticks, gets its "100" back: so the
+// reset always ends in the same state, the starting values with "Frame Rate:"
+// ticked.
+RendererSettings ResetRendererSettings(RendererSettings shown);
 
 // Applies the recognised lines to `settings`: later lines win, a line without
 // "=" or with an unknown key is skipped, a switch is only ever turned on, and

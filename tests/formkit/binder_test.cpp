@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include "formkit/form_test_util.h"
@@ -104,6 +105,48 @@ TEST(Binder, AGreyedTickLeavesTheThirdStateOnceClicked) {
   EXPECT_EQ(binder.Read().Tick, 0);
   QTest::mouseClick(tick, Qt::LeftButton);
   EXPECT_EQ(binder.Read().Tick, 1);  // never back to greyed by a click
+}
+
+struct Choice {
+  int Depth = 32;
+  int Key = 0;
+  std::string Note;  // unbound: kept by Read
+  bool operator==(const Choice&) const = default;
+};
+
+const Binding<Choice> kChoiceRows[] = {
+    {"optLow", Bind::Option, &Choice::Depth, nullptr, 16},
+    {"optHigh", Bind::Option, &Choice::Depth, nullptr, 32},
+    {"cmbKey", Bind::Data, &Choice::Key},
+};
+
+// One binder shows one record after another, as a reset does: the option
+// group moves both ways, and a value no list entry carries shows the first.
+TEST(Binder, OptionGroupsAndItemDataShowAndReadTheirValues) {
+  QWidget root;
+  for (const char* name : {"optLow", "optHigh"}) (new QRadioButton(&root))->setObjectName(QString::fromUtf8(name));
+  auto* keys = new QComboBox(&root);
+  keys->setObjectName(QStringLiteral("cmbKey"));
+  for (auto [name, code] : {std::pair{"none", 0}, {"A", 65}, {"F1", 112}}) keys->addItem(QString::fromUtf8(name), code);
+  Binder<Choice> binder(&root, kChoiceRows);
+  struct Case {
+    Choice shown, read;
+    const char* chosenOption;
+    const char* keyText;
+  };
+  const Case cases[] = {
+      {{16, 65, "a"}, {16, 65, "a"}, "optLow", "A"},
+      {{32, 112, "b"}, {32, 112, "b"}, "optHigh", "F1"},
+      {{16, 94, "c"}, {16, 0, "c"}, "optLow", "none"},
+      {{32, 0, ""}, {32, 0, ""}, "optHigh", "none"},
+  };
+  for (const Case& c : cases) {
+    binder.Show(c.shown);
+    for (const char* name : {"optLow", "optHigh"})
+      EXPECT_EQ(Find<QRadioButton>(&root, name)->isChecked(), std::string(name) == c.chosenOption) << c.shown.Depth;
+    EXPECT_EQ(keys->currentText(), QString::fromUtf8(c.keyText)) << c.shown.Key;
+    EXPECT_EQ(binder.Read(), c.read) << c.shown.Depth << " " << c.shown.Key;
+  }
 }
 
 }  // namespace

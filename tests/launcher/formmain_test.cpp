@@ -615,3 +615,43 @@ TEST(FormMain, RefillThatEmptiesTheListClearsThePreviewAndStartsNothing) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// "&Video Setup..." (F2) opens the Glide dialog while "Glide" is selected,
+// even when its plug-in is missing and the button disabled, and the D3D/OGL
+// dialog otherwise; either works on the selected game's files.
+TEST(FormMain, VideoSetupOpensTheDialogOfTheSelectedRenderer) {
+  TempDir dir;
+  MakeEmulator(dir);
+  std::filesystem::create_directories(dir / "cfg");
+  Launcher l(dir);
+  l.store.Set("Settings", "LastUsedRenderer", "2");
+  l.window.Startup();
+  ASSERT_TRUE(l.Find<QPushButton>("Option3")->isChecked());
+  ASSERT_FALSE(l.Find<QPushButton>("Option3")->isEnabled());
+  ASSERT_TRUE(l.Find<QPushButton>("chkGameSetting")->isChecked());
+  QAction* video = l.Action("mnuOptionsVideo");
+  EXPECT_EQ(video->shortcut(), QKeySequence(Qt::Key_F2));
+  const std::string game = S(l.Games()->currentText());
+
+  auto acceptIn = [](const char* name) {
+    OnDialog(name, [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Command1"))->click(); });
+  };
+  acceptIn("formGlide");
+  video->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir / "glide_renderer.cfg"));
+  EXPECT_EQ(test::ReadBytes(dir / ("cfg/" + game + "_glide_renderer.cfg")), test::ReadBytes(dir / "glide_renderer.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "renderer.cfg"));
+
+  l.Find<QPushButton>("Option1")->setEnabled(true);
+  l.Find<QPushButton>("Option1")->click();
+  acceptIn("formVideo");
+  video->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dir / "renderer.cfg"));
+  EXPECT_EQ(test::ReadBytes(dir / ("cfg/" + game + "_renderer.cfg")), test::ReadBytes(dir / "renderer.cfg"));
+}
+
+}  // namespace
+}  // namespace vorn

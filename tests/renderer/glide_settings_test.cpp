@@ -221,3 +221,36 @@ TEST(GlideSettingsFile, SavedSettingsReadBackAndUnlistedKeysAreSavedAsNone) {
 static void PrintTo(const GlideSettings& s, std::ostream* os) { *os << Show(s); }
 
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(GlideSettingsReset, TicksTheSevenBoxesAndKeepsFilteringOffScreenAndKeys) {
+  GlideSettings shown;
+  shown.ResolutionOn = shown.FilteringOn = shown.FramerateManualOn = false;
+  shown.ShowFPS = shown.FrameLimitation = shown.FramerateDetection = 0;
+  shown.FrameSkipping = 2;
+  shown.Resolution = 23;
+  shown.FramerateManual = "";
+  shown.Filtering = 0;
+  shown.OffScreenDrawingOn = true;
+  shown.OffScreenDrawing = 3;
+  shown.OffScreenDrawingShown = true;
+  shown.Key_Filtering = 8;
+  shown.Key_ShowFPS = 122;
+  shown.Key_FrameSkipping = 123;
+  shown.Key_FrameLimitation = 65;
+  shown.Key_FramerateDetection = 89;
+
+  GlideSettings expected = shown;
+  expected.ResolutionOn = expected.FilteringOn = expected.FramerateManualOn = true;
+  expected.ShowFPS = expected.FrameLimitation = expected.FramerateDetection = 1;
+  expected.FrameSkipping = 0;
+  expected.Resolution = 12;
+  expected.FramerateManual = "100";
+  EXPECT_EQ(ResetGlideSettings(shown), expected);
+  EXPECT_EQ(ResetGlideSettings(GlideSettings{}), GlideSettings{});
+}
+
+}  // namespace
+}  // namespace vorn

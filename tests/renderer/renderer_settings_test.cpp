@@ -267,3 +267,40 @@ TEST(RendererSettingsFile, SavedSettingsReadBackAndSwitchedOffLinesComeBackOn) {
 static void PrintTo(const RendererSettings& s, std::ostream* os) { *os << Show(s); }
 
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Whatever the dialog showed, the reset ends in the same state: the starting
+// values with "Frame Rate:" ticked and its box back to "100". "Scan Lines:",
+// unticked by the reset's second step, comes back on by its list choice even
+// when "none" was chosen already.
+TEST(RendererSettingsReset, EndsInTheStartingValuesWithTheFrameRateSwitchOn) {
+  RendererSettings expected;
+  expected.FramerateManualOn = true;
+
+  RendererSettings odd;
+  odd.FramerateDetection = odd.ShowFPS = odd.FrameLimitation = odd.EnableKeys = 0;
+  odd.FullScreen = odd.Dithering = odd.FrameSkipping = 2;
+  odd.WindowSizeOn = odd.ScanLinesOn = odd.FramerateManualOn = odd.TextureTypeOn = odd.TextureCachingOn =
+      odd.FilteringOn = false;
+  odd.XSize = "";
+  odd.YSize = "12345";
+  odd.FramerateManual = "";
+  odd.ScanLines = 2;
+  odd.TextureType = -1;
+  odd.TextureCaching = 1;
+  odd.Filtering = 3;
+  odd.Blending = -1;
+  odd.TurnDisplay = 2;
+  odd.ColorDepth = 16;
+
+  RendererSettings noneChosen = odd;
+  noneChosen.ScanLines = 0;
+  for (const RendererSettings& shown : {odd, noneChosen, RendererSettings{}, expected}) {
+    EXPECT_EQ(ResetRendererSettings(shown), expected) << Show(shown);
+  }
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,80 @@
+#include "formkit/controls_qt.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "common/qtext_qt.h"
+#include "formkit/fields_qt.h"
+
+namespace vorn {
+
+QString IndexedName(const char* name, int index) { return Q(name) + u'(' + QString::number(index) + u')'; }
+
+void MakeToolDialog(QDialog* dialog, const char* name, const char* caption) {
+  dialog->setObjectName(Q(name));
+  dialog->setWindowTitle(Q(caption));
+  dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+QCheckBox* NewCheck(QWidget* parent, const QString& name, const char* caption, bool ticked) {
+  auto* box = new QCheckBox(Q(caption), parent);
+  box->setObjectName(name);
+  box->setChecked(ticked);
+  return box;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const char* caption) {
+  auto* label = new QLabel(Q(caption), parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const char* caption) {
+  auto* button = new QPushButton(Q(caption), parent);
+  button->setObjectName(name);
+  return button;
+}
+
+NumberBox* NewNumberBox(QWidget* parent, const QString& name, const char* text, int typedLimit) {
+  auto* box = new NumberBox(typedLimit, parent);
+  box->setObjectName(name);
+  box->setText(Q(text));
+  const int digit = box->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  box->setFixedWidth(digit * (typedLimit + 2) + 10);
+  return box;
+}
+
+QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* const> entries) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(name);
+  for (const char* entry : entries) list->addItem(Q(entry));
+  list->setCurrentIndex(-1);
+  return list;
+}
+
+DialogFoot AddDialogFoot(QDialog* dialog, QBoxLayout* layout, const char* resetName) {
+  auto* rule = new QFrame(dialog);
+  rule->setObjectName(QStringLiteral("Frame1"));
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(rule);
+
+  DialogFoot foot{NewButton(dialog, QStringLiteral("Command1"), "Accept"),
+                  NewButton(dialog, QStringLiteral("Command2"), "Cancel"), NewButton(dialog, Q(resetName), "Reset to Default")};
+  foot.accept->setDefault(true);
+  auto* row = new QHBoxLayout;
+  row->addWidget(foot.reset);
+  row->addStretch(1);
+  row->addWidget(foot.accept);
+  row->addWidget(foot.cancel);
+  layout->addLayout(row);
+  QObject::connect(foot.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return foot;
+}
+
+}  // namespace vorn

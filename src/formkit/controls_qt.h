@@ -1,0 +1,46 @@
+#pragma once
+// Making the controls every dialog has, named as tests and binders find them.
+#include <QString>
+#include <span>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace vorn {
+
+class NumberBox;
+
+// "Check1(3)": the name of a member of a control array.
+QString IndexedName(const char* name, int index);
+
+// A fixed-size modal tool window: a close box, no minimise or maximise box,
+// no task-bar entry. Its layout gives the size.
+void MakeToolDialog(QDialog* dialog, const char* name, const char* caption);
+
+QCheckBox* NewCheck(QWidget* parent, const QString& name, const char* caption, bool ticked);
+QLabel* NewLabel(QWidget* parent, const QString& name, const char* caption);
+QPushButton* NewButton(QWidget* parent, const QString& name, const char* caption);
+// A number box taking `typedLimit` typed digits, wide enough for two more
+// (a file may bring a longer number).
+NumberBox* NewNumberBox(QWidget* parent, const QString& name, const char* text, int typedLimit);
+// A drop-down list of fixed entries with no entry chosen.
+QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* const> entries = {});
+
+// The foot of a settings dialog: the rule "Frame1", then "Reset to Default"
+// at the left and "Accept" (default, "Command1") and "Cancel" (cancel,
+// "Command2") at the right. "Cancel" is connected to reject(); Escape and the
+// close box reject too.
+struct DialogFoot {
+  QPushButton* accept;
+  QPushButton* cancel;
+  QPushButton* reset;
+};
+DialogFoot AddDialogFoot(QDialog* dialog, QBoxLayout* layout, const char* resetName);
+
+}  // namespace vorn
