@@ -57,4 +57,8 @@ SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseN
   return SaveOutcome::Saved;
 }
 
+std::string GlobalNotWrittenText(const std::string& appPath, const std::string& baseName) {
+  return ResolvePath(GlobalConfigPath(appPath, baseName)) + " could not be written.";
+}
+
 }  // namespace vorn

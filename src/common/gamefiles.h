@@ -46,4 +46,8 @@ std::string HeaderCreditAndDate();
 // The global path of a configuration file.
 std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName);
 
+// The text of the box a dialog's "Accept" shows when SaveConfigText could
+// not write the global file: the file named as found on disk.
+std::string GlobalNotWrittenText(const std::string& appPath, const std::string& baseName);
+
 }  // namespace vorn

@@ -27,7 +27,9 @@
 #include "common/files.h"
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
+#include "controller/formcontroller_qt.h"
 #include "coreopts/formconfig_qt.h"
+#include "formkit/desktop_qt.h"
 #include "common/emulator.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
@@ -255,9 +257,10 @@ void FormMain::BuildMenus() {
   connect(exit, &QAction::triggered, this, &FormMain::close);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-  // The renderer and controller dialogs come later; their entries are present and do nothing yet.
+  // The renderer dialogs come later; their entry is present and does nothing yet.
   MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
-  MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
+  QAction* controller = MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
+  connect(controller, &QAction::triggered, this, &FormMain::OpenController);
   QAction* setup = MenuEntry(options, "mnuOptionsSetup", "&Setup...", QKeySequence(Qt::Key_F8));
   connect(setup, &QAction::triggered, this, &FormMain::OpenCoreOptions);
   options->addSeparator()->setObjectName(QStringLiteral("mnuOptionsSep1"));
@@ -413,6 +416,11 @@ void FormMain::Launch() {
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
   if (mnuOptionBezel_->isChecked()) return;  // the background window comes with its own dialog
   if (chkClose_->isChecked()) close();
+}
+
+void FormMain::OpenController() {
+  FormController dialog({appPath_, GameSetting(), SelectedGameText()}, SystemDesktop(), this);
+  dialog.exec();
 }
 
 void FormMain::OpenCoreOptions() {

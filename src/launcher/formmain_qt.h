@@ -48,6 +48,7 @@ class FormMain : public QMainWindow {
   void Launch();
   void RefillGameList();
   void OpenCoreOptions();
+  void OpenController();
   void ViewOutput();
 
  protected:

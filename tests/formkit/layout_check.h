@@ -49,7 +49,11 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  for (const QWidget* parent : form.findChildren<const QWidget*>() << &form) {
+  // Kept in a variable: `findChildren() << &form` in the loop head would leave
+  // the loop walking a list destroyed at the end of that expression.
+  QList<const QWidget*> parents = form.findChildren<const QWidget*>();
+  parents << &form;
+  for (const QWidget* parent : parents) {
     if (!parent->isVisibleTo(&form) && parent != &form) continue;
     const auto kids = parent->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* w : kids) {
