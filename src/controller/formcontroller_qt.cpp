@@ -237,6 +237,7 @@ QWidget* FormController::BuildMainArea() {
   bottom->addWidget(btnOK_);
   bottom->addWidget(close);
   grid->setRowMinimumHeight(9, 6);
+  grid->setRowStretch(9, 1);  // any room to spare lies above the dialog's buttons
   grid->addLayout(bottom, 10, 0, 1, 6);
   return area;
 }
@@ -244,12 +245,22 @@ QWidget* FormController::BuildMainArea() {
 QWidget* FormController::BuildCombosPanel() {
   auto* panel = Named(new QFrame(this), QStringLiteral("frmCombos"));
   panel->setFrameShape(QFrame::NoFrame);
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(2);
+  auto* columns = new QHBoxLayout(panel);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(10);
+  // The text boxes take the room the main area leaves, rather than asking for more.
+  auto textBox = [panel](const char* name, const QColor& colour, int minHeight) {
+    auto* box = Named(new QPlainTextEdit(panel), Q(name));
+    box->setTabChangesFocus(true);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    box->setMinimumSize(120, minHeight);
+    Paint(box, colour);
+    return box;
+  };
 
-  // The definitions at the left.
+  // The definitions and the assignment at the left.
+  auto* left = new QVBoxLayout;
+  left->setSpacing(2);
   auto* heading = new QHBoxLayout;
   heading->addWidget(Named(new QLabel(QStringLiteral("Defined Combos:"), panel), QStringLiteral("Label4")));
   heading->addStretch(1);
@@ -259,18 +270,15 @@ QWidget* FormController::BuildCombosPanel() {
   connect(help, &QPushButton::clicked, this,
           [this] { desktop_.Message(this, Q(kComboHelpTitle), Q(ComboHelpText())); });
   heading->addWidget(help);
-  grid->addLayout(heading, 0, 0);
-
-  txtCombos_ = Named(new QPlainTextEdit(panel), QStringLiteral("txtCombos"));
+  left->addLayout(heading);
+  txtCombos_ = textBox("txtCombos", QColor(0xC0, 0xC0, 0xFF), 120);
   txtCombos_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  txtCombos_->setTabChangesFocus(true);
-  Paint(txtCombos_, QColor(0xC0, 0xC0, 0xFF));
-  grid->addWidget(txtCombos_, 1, 0, 3, 1);
-
+  left->addWidget(txtCombos_, 1);
+  left->addSpacing(4);
   auto* assignCaption = Named(new QLabel(QStringLiteral("Player ComboID  Assign to Button"), panel),
                               QStringLiteral("Label3"));
   assignCaption->setFont(SmallFont());
-  grid->addWidget(assignCaption, 4, 0);
+  left->addWidget(assignCaption);
   auto* assign = new QHBoxLayout;
   assign->setSpacing(4);
   cmbPlayer_ = Named(new QComboBox(panel), QStringLiteral("cmbPlayer"));
@@ -285,25 +293,26 @@ QWidget* FormController::BuildCombosPanel() {
   assign->addWidget(cmbCID_);
   assign->addWidget(comboKey, 1);
   assign->addWidget(add);
-  grid->addLayout(assign, 5, 0);
+  left->addLayout(assign);
+  columns->addLayout(left, 3);
 
   // Each player's assignments at the right.
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
   const char* captions[] = {"Player 1: Combos", "Player 2: Combos"};
   for (int p = 0; p < 2; ++p) {
     auto* caption = Named(new QLabel(Q(captions[p]), panel), Q(p == 0 ? "Label1" : "Label2"));
     caption->setFont(SmallFont());
-    grid->addWidget(caption, 2 * p, 1);
-    txtCombo_[p] = Named(new QPlainTextEdit(panel), IndexedName("txtCombo", p));
+    right->addWidget(caption);
+    txtCombo_[p] = textBox(p == 0 ? "txtCombo(0)" : "txtCombo(1)", QColor(0xFF, 0xFF, 0xC0), 60);
     txtCombo_[p]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtCombo_[p]->setTabChangesFocus(true);
-    Paint(txtCombo_[p], QColor(0xFF, 0xFF, 0xC0));
-    grid->addWidget(txtCombo_[p], 2 * p + 1, 1, p == 0 ? 1 : 2, 1);
+    right->addWidget(txtCombo_[p], 1);
   }
   auto* back = Named(new QPushButton(QStringLiteral("<< &Back"), panel), QStringLiteral("btnBack"));
   connect(back, &QPushButton::clicked, this, [this] { ShowCombos(false); });
-  grid->addWidget(back, 5, 1, Qt::AlignRight);
-  grid->setColumnStretch(0, 3);
-  grid->setColumnStretch(1, 2);
+  right->addSpacing(4);
+  right->addWidget(back, 0, Qt::AlignRight);
+  columns->addLayout(right, 2);
   return panel;
 }
 
