@@ -424,7 +424,7 @@ void FormMain::OpenController() {
 }
 
 void FormMain::OpenCoreOptions() {
-  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, this);
+  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, SystemDesktop(), this);
   dialog.exec();
   RefillGameList();
   // The same rule as at start-up: a list that start-up found empty comes back
