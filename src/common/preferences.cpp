@@ -4,11 +4,12 @@
 
 #include "common/convert.h"
 #include "common/platform/platform.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 12> kPrefs = {{
+constexpr std::array<PrefInfo, 13> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -21,6 +22,7 @@ constexpr std::array<PrefInfo, 12> kPrefs = {{
     {"Settings", "StartTrainer", "0"},
     {"Settings", "ListAvailableGames", "0"},
     {"BG", "Size", "2"},
+    {"Settings", "EmulatorTitle", ""},
 }};
 
 }  // namespace
@@ -54,8 +56,7 @@ std::string ReadAppPath(const SettingsStore& store, const std::string& programFo
 
 std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref) {
   auto v = ReadPrefInteger(store, pref);
-  if (!v || (*v != 0 && *v != 1)) return std::nullopt;
-  return *v == 1;
+  return v ? SwitchValue(*v) : std::nullopt;
 }
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/textfile.h"
 #include "common/emulator.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -79,8 +80,7 @@ class LineReader {
         break;
       case ControllerLineKind::Kaillera: {
         // A check box holds 0 or 1; any other number leaves it as it was.
-        int n = LeadingNumber(line.value);
-        if (n == 0 || n == 1) s_.UseKaillera = n;
+        if (auto on = SwitchValue(LeadingNumber(line.value))) s_.UseKaillera = *on ? 1 : 0;
         break;
       }
       case ControllerLineKind::UseMM: {
@@ -176,9 +176,9 @@ ControllerLine ClassifyControllerLine(std::string_view fileLine) {
     line.kind = K::Comment;
   } else if (t.find('[') != std::string::npos) {
     line.kind = K::Header;
-  } else if (auto eq = t.find('='); eq != std::string::npos) {
-    line.key = Trim(std::string_view(t).substr(0, eq));
-    line.value = Trim(std::string_view(t).substr(eq + 1));
+  } else if (auto setting = SplitKeyValue(t)) {
+    line.key = setting->key;
+    line.value = Trim(setting->value);
     line.kind = K::UnknownKey;
     // Slots before the buttons are named by their file key; buttons by number below.
     for (int slot = 0; slot < kFirstButtonSlot; ++slot) {

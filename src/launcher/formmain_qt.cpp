@@ -23,6 +23,7 @@
 
 #include <algorithm>
 
+#include "background/formbezel_qt.h"
 #include "common/branding.h"
 #include "common/files.h"
 #include "common/qtext_qt.h"
@@ -414,7 +415,13 @@ void FormMain::Launch() {
   LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer()};
   LaunchResult result = RunLaunch(state, hooks_.wait);
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
-  if (mnuOptionBezel_->isChecked()) return;  // the background window comes with its own dialog
+  if (mnuOptionBezel_->isChecked()) {
+    // The launch ends when the background window closes; "&Close" is not consulted.
+    auto hosting = platform::OpenWindowHosting();
+    FormBezel bezel({SelectedGameText(), currentPicture_}, store_, SystemDesktop(), *hosting, this);
+    bezel.exec();
+    return;
+  }
   if (chkClose_->isChecked()) close();
 }
 

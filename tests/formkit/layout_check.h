@@ -49,8 +49,8 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  // Kept in a variable: `findChildren() << &form` in the loop head would leave
-  // the loop walking a list destroyed at the end of that expression.
+  // A named list: `findChildren() << &form` in the loop head would iterate a
+  // temporary that is gone by the first pass.
   QList<const QWidget*> parents = form.findChildren<const QWidget*>();
   parents << &form;
   for (const QWidget* parent : parents) {
