@@ -8,6 +8,9 @@ inline constexpr char kAuthor[] = "the VornFE developers";
 inline constexpr char kAuthorHomePage[] = "https://vornfe.example.org/";
 inline constexpr char kEmulatorHomePage[] = "https://vorn-emulator.example.org/";
 
+// The controller dialog's caption begins with the plug-in author's handle.
+inline constexpr char kControllerPluginOwner[] = "The Plug-in Author's";
+
 // Header credits of the configuration files.
 inline constexpr char kHeaderCredit[] = "VornFE by the VornFE developers - ";
 inline constexpr char kControllerHeaderCredit[] = "the VornFE developers' ";

@@ -22,14 +22,20 @@ class LineReader {
 
   void Run() {
     while (next_ < lines_.size()) {
-      std::string line = Trim(ToLower(lines_[next_++]));
-      if (StartsWith(line, ";")) continue;
-      if (line.find('[') != std::string::npos) {
-        Header(line);
-      } else if (auto setting = SplitKeyValue(line)) {
-        KeyLine(line, setting->key, Trim(setting->value));
-      } else if (!line.empty()) {
-        ValueLine(line);
+      const ControllerLine line = ClassifyControllerLine(lines_[next_++]);
+      switch (line.kind) {
+        case ControllerLineKind::Comment:
+        case ControllerLineKind::Empty:
+          break;
+        case ControllerLineKind::Header:
+          Header(line.text);
+          break;
+        case ControllerLineKind::Value:
+          ValueLine(line.text);
+          break;
+        default:
+          KeyLine(line);
+          break;
       }
     }
   }
@@ -66,39 +72,33 @@ class LineReader {
     s_.CombosText = std::move(text);
   }
 
-  // `line` is trimmed and lower-cased already.
-  void KeyLine(const std::string& line, const std::string& key, const std::string& value) {
+  void KeyLine(const ControllerLine& line) {
     s_.SectionedFile = true;
-
-    // Slots before the buttons are named by their file key; buttons by number below.
-    for (int slot = 0; slot < kFirstButtonSlot; ++slot) {
-      if (key == KeySlots()[slot].fileKey) return Assign(slot, FindKeyEntry(value));
-    }
-    if (key == "usekaillera") {
-      // A check box holds 0 or 1; any other number leaves it as it was.
-      if (auto on = SwitchValue(LeadingNumber(value))) s_.UseKaillera = *on ? 1 : 0;
-      return;
-    }
-    if (key == "usemm") {
-      int n = LeadingNumber(value);
-      if (section_ != kAllSection && n >= INT16_MIN && n <= INT16_MAX) s_.UseMM[section_] = static_cast<std::int16_t>(n);
-      return;
-    }
-    if (key == "autofire") {
-      if (section_ != kAllSection) AutoFire(value + "b");
-      return;
-    }
-    if (StartsWith(line, "btn")) {
-      double slot = RoundHalfEven(7 + LeadingValue(std::string_view(line).substr(3)));
-      if (slot >= 0 && slot < kSlotCount) Assign(static_cast<int>(slot), FindKeyEntry(value));
-      return;
-    }
-    if (line.size() >= 2 && line[0] == 'c' && line[1] >= '0' && line[1] <= '9') {
-      if (section_ != kAllSection) {
-        s_.ComboAssignments[section_] += line;
-        s_.ComboAssignments[section_] += kCrLf;
+    switch (line.kind) {
+      case ControllerLineKind::SlotKey:
+        Assign(line.slot, FindKeyEntry(line.value));
+        break;
+      case ControllerLineKind::Kaillera: {
+        // A check box holds 0 or 1; any other number leaves it as it was.
+        if (auto on = SwitchValue(LeadingNumber(line.value))) s_.UseKaillera = *on ? 1 : 0;
+        break;
       }
-      return;
+      case ControllerLineKind::UseMM: {
+        int n = LeadingNumber(line.value);
+        if (section_ != kAllSection && n >= INT16_MIN && n <= INT16_MAX) s_.UseMM[section_] = static_cast<std::int16_t>(n);
+        break;
+      }
+      case ControllerLineKind::AutoFire:
+        if (section_ != kAllSection) AutoFire(line.value + "b");
+        break;
+      case ControllerLineKind::ComboAssignment:
+        if (section_ != kAllSection) {
+          s_.ComboAssignments[section_] += line.text;
+          s_.ComboAssignments[section_] += kCrLf;
+        }
+        break;
+      default:
+        break;
     }
   }
 
@@ -166,6 +166,48 @@ void AppendPlayerSection(std::string& out, const ControllerSettings& s, int play
 }
 
 }  // namespace
+
+ControllerLine ClassifyControllerLine(std::string_view fileLine) {
+  ControllerLine line;
+  line.text = Trim(ToLower(fileLine));
+  const std::string& t = line.text;
+  using K = ControllerLineKind;
+  if (StartsWith(t, ";")) {
+    line.kind = K::Comment;
+  } else if (t.find('[') != std::string::npos) {
+    line.kind = K::Header;
+  } else if (auto setting = SplitKeyValue(t)) {
+    line.key = setting->key;
+    line.value = Trim(setting->value);
+    line.kind = K::UnknownKey;
+    // Slots before the buttons are named by their file key; buttons by number below.
+    for (int slot = 0; slot < kFirstButtonSlot; ++slot) {
+      if (line.key == KeySlots()[slot].fileKey) {
+        line.kind = K::SlotKey;
+        line.slot = slot;
+        return line;
+      }
+    }
+    if (line.key == "usekaillera") {
+      line.kind = K::Kaillera;
+    } else if (line.key == "usemm") {
+      line.kind = K::UseMM;
+    } else if (line.key == "autofire") {
+      line.kind = K::AutoFire;
+    } else if (StartsWith(t, "btn")) {
+      double slot = RoundHalfEven(7 + LeadingValue(std::string_view(t).substr(3)));
+      if (slot >= 0 && slot < kSlotCount) {
+        line.kind = K::SlotKey;
+        line.slot = static_cast<int>(slot);
+      }
+    } else if (t.size() >= 2 && t[0] == 'c' && t[1] >= '0' && t[1] <= '9') {
+      line.kind = K::ComboAssignment;
+    }
+  } else {
+    line.kind = t.empty() ? K::Empty : K::Value;
+  }
+  return line;
+}
 
 void ResetControllerSettings(ControllerSettings& settings) { settings = ControllerSettings{}; }
 

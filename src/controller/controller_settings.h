@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/datetime.h"
@@ -34,6 +35,32 @@ struct ControllerSettings {
 
   bool operator==(const ControllerSettings&) const = default;
 };
+
+// What the reader makes of one line of the file, outside "[combos]".
+enum class ControllerLineKind {
+  Comment,          // begins with ";"
+  Header,           // holds "[" anywhere
+  Empty,
+  Value,            // plain list form: the next slot's key
+  SlotKey,          // "coin", ..., "btn13": a slot's key
+  Kaillera,         // "usekaillera"
+  UseMM,            // "usemm"
+  AutoFire,         // "autofire"
+  ComboAssignment,  // "c" and a digit: appended to the section's combo assignments
+  UnknownKey,       // a key line that changes nothing
+};
+
+struct ControllerLine {
+  ControllerLineKind kind = ControllerLineKind::Empty;
+  std::string text;   // lowered and stripped
+  std::string key;    // key lines: before the first "=", stripped
+  std::string value;  // key lines: after it, stripped
+  int slot = -1;      // SlotKey: 0 to 20
+};
+
+// The one classification the reader applies to every line it meets outside
+// "[combos]"; `fileLine` as it stands in the file.
+ControllerLine ClassifyControllerLine(std::string_view fileLine);
 
 // Back to the reset state.
 void ResetControllerSettings(ControllerSettings& settings);

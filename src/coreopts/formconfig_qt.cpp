@@ -190,10 +190,8 @@ CoreOptionsDialogState FormConfig::ReadControls() const {
 }
 
 void FormConfig::AcceptClicked() {
-  if (AcceptCoreOptions(where_, vornVer_, ReadControls(), store_) == SaveOutcome::GlobalNotWritten) {
-    const std::string file = ResolvePath(GlobalConfigPath(where_.appPath, emu::kCoreOptionsFile));
-    desktop_.Message(this, Q(brand::kAppTitle), Q(file + " could not be written."));
-  }
+  if (AcceptCoreOptions(where_, vornVer_, ReadControls(), store_) == SaveOutcome::GlobalNotWritten)
+    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kCoreOptionsFile)));
   accept();
 }
 

@@ -24,6 +24,7 @@
 #include "common/files.h"
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
+#include "controller/formcontroller_qt.h"
 #include "coreopts/formconfig_qt.h"
 #include "renderer/formglide_qt.h"
 #include "renderer/formvideo_qt.h"
@@ -257,10 +258,10 @@ void FormMain::BuildMenus() {
   connect(exit, &QAction::triggered, this, &FormMain::close);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-  // The controller dialog comes later; its entry is present and does nothing yet.
   QAction* video = MenuEntry(options, "mnuOptionsVideo", "&Video Setup...", QKeySequence(Qt::Key_F2));
   connect(video, &QAction::triggered, this, &FormMain::OpenVideoSetup);
-  MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
+  QAction* controller = MenuEntry(options, "mnuController", "&Controller Setup...", QKeySequence(Qt::Key_F3));
+  connect(controller, &QAction::triggered, this, &FormMain::OpenController);
   QAction* setup = MenuEntry(options, "mnuOptionsSetup", "&Setup...", QKeySequence(Qt::Key_F8));
   connect(setup, &QAction::triggered, this, &FormMain::OpenCoreOptions);
   options->addSeparator()->setObjectName(QStringLiteral("mnuOptionsSep1"));
@@ -477,6 +478,11 @@ void FormMain::Launch() {
     return;
   }
   if (chkClose_->isChecked()) close();
+}
+
+void FormMain::OpenController() {
+  FormController dialog({appPath_, GameSetting(), SelectedGameText()}, desktop_, this);
+  dialog.exec();
 }
 
 void FormMain::OpenCoreOptions() {

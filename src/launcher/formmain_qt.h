@@ -46,6 +46,7 @@ class FormMain : public QMainWindow {
   void RefillGameList();
   void OpenCoreOptions();
   void OpenVideoSetup();  // the Glide dialog or the D3D/OGL one, by the selected renderer
+  void OpenController();
   void ViewOutput();
 
  protected:

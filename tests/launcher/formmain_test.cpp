@@ -383,6 +383,22 @@ TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
   EXPECT_EQ(l.store.Get("Settings", "ListAvailableGames"), "1");
 }
 
+TEST(FormMain, ControllerSetupOpensTheControllerDialogOnTheSelectedGame) {
+  TempDir dir;
+  MakeEmulator(dir);
+  std::filesystem::create_directories(dir.path() / "cfg");
+  Launcher l(dir);
+  l.window.Startup();
+  QAction* entry = l.Action("mnuController");
+  EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::Key_F3));
+  l.Find<QPushButton>("chkGameSetting")->setChecked(true);
+  const std::string game = S(l.Games()->currentText());
+  OnDialog("formController", [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); });
+  entry->trigger();
+  EXPECT_FALSE(test::ReadBytes(dir / "controller.cfg").empty());
+  EXPECT_EQ(test::ReadBytes(dir / ("cfg/" + game + "_controller.cfg")), test::ReadBytes(dir / "controller.cfg"));
+}
+
 TEST(FormMain, RefillAfterSetupEnablesTheListAndPlayByWhatItHolds) {
   // Filter on, no archives: start-up finds the list empty and disables both.
   for (bool emulator : {true, false}) {
