@@ -33,6 +33,8 @@
 #include "common/preferences.h"
 #include "launcher/preview.h"
 #include "launcher/startup.h"
+#include "launcher/outputviewer_qt.h"
+#include "formkit/desktop_qt.h"
 
 namespace vorn {
 namespace {
@@ -102,6 +104,10 @@ FormMain::FormMain(SettingsStore& store, std::string programFolder, QWidget* par
     QDesktopServices::openUrl(url);
   };
   hooks_.wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+  desktop_ = &SystemDesktop();
+  tmrOutput_ = new QTimer(this);
+  tmrOutput_->setInterval(kOutputWatchIntervalMs);
+  connect(tmrOutput_, &QTimer::timeout, this, &FormMain::OnOutputWatchTick);
   BuildMenus();
   BuildControls();
   SetPreviewShown(false);
@@ -248,6 +254,8 @@ void FormMain::BuildMenus() {
   mnuFileTrainer_ = MenuEntry(file, "mnuFileTrainer", "Start Trainer", QKeySequence(Qt::CTRL | Qt::Key_T));
   mnuFileSep1_ = file->addSeparator();
   mnuFileSep1_->setObjectName(QStringLiteral("mnuFileSep1"));
+  QAction* folder = MenuEntry(file, "mnuFileFolder", "Emulator &Folder...");
+  connect(folder, &QAction::triggered, this, &FormMain::ChooseEmulatorFolder);
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
   for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
   connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);
@@ -274,38 +282,12 @@ void FormMain::BuildMenus() {
 }
 
 void FormMain::Startup() {
-  appPath_ = ReadAppPath(store_, programFolder_);
-
-  vornVer_ = kDefaultVornVer;
-  std::string program = appPath_ + emu::kProgram;
-  emulatorFound_ = FileExists(program);
-  if (!emulatorFound_) {
-    command1_->setEnabled(false);
-    Message(brand::kAppTitle, MissingFileMessage(program));
-  } else {
-    vornVer_ = DetectVornVersion(appPath_);
+  appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
+  if (!HoldsEmulator(appPath_)) {
+    Message(brand::kAppTitle, MissingFileMessage(appPath_ + emu::kProgram));
+    AskForEmulatorFolder();
   }
-
-  if (ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
-
-  credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
-
-  RefillGameList();
-
-  if (cmbGames_->count() == 0) {
-    cmbGames_->setEnabled(false);
-    command1_->setEnabled(false);
-  } else {
-    cmbGames_->setCurrentIndex(
-        StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
-  }
-
-  Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
-  options_[static_cast<int>(chosen)]->setChecked(true);
-  rendererGroup_->setExclusive(true);
-  OnRendererClicked(chosen);
-
-  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(RendererAvailable(appPath_, static_cast<Renderer>(i)));
+  LoadEmulatorFolder();
 
   if (auto v = ReadSwitch(store_, Pref::Close)) chkClose_->setChecked(*v);
   if (auto v = ReadSwitch(store_, Pref::GameSetting)) chkGameSetting_->setChecked(*v);
@@ -320,9 +302,7 @@ void FormMain::Startup() {
 
   if (auto bezel = ReadPrefBoolean(store_, Pref::Bezel)) mnuOptionBezel_->setChecked(*bezel);
 
-  bool trainer = TrainerAvailable(appPath_, vornVer_);
-  mnuFileTrainer_->setVisible(trainer);
-  if (TrainerAutoStart(store_, trainer)) Open(ResolvePath(appPath_ + emu::kTrainer));
+  if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(appPath_ + emu::kTrainer));
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QApplication::primaryScreen()) {
@@ -402,15 +382,25 @@ void FormMain::ApplyLogVisibility() {
 
 void FormMain::ViewOutput() {
   std::string path = appPath_ + emu::kOutputFile;
-  if (FileExists(path)) Open(ResolvePath(path));
-  else Message(brand::kAppTitle, MissingOutputMessage(path));
+  if (!FileExists(path)) {
+    Message(brand::kAppTitle, MissingOutputMessage(path));
+    return;
+  }
+  // A desktop with no program for text files gets the launcher's own viewer.
+  if (!desktop_->Open(Q(ResolvePath(path)))) ShowOutputViewer(ResolvePath(path));
 }
 
 void FormMain::Launch() {
   tmrImages_->stop();
-  LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer()};
+  LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer(), ReadWineSettings(store_)};
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // the fixed wait blocks the window
   LaunchResult result = RunLaunch(state, hooks_.wait);
+  QApplication::restoreOverrideCursor();
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
+  // An error that arrives after the fixed wait is shown when it comes.
+  outputWatch_ = OutputWatch::After(state, result);
+  outputClock_.start();
+  if (outputWatch_.Finished()) tmrOutput_->stop(); else tmrOutput_->start();
   if (mnuOptionBezel_->isChecked()) return;  // the background window comes with its own dialog
   if (chkClose_->isChecked()) close();
 }
@@ -465,6 +455,76 @@ void FormMain::closeEvent(QCloseEvent* event) {
                            chkLog_->isChecked(), vornVer_, SelectedRenderer()});
   }
   event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// The emulator folder.
+
+void FormMain::LoadEmulatorFolder() {
+  vornVer_ = kDefaultVornVer;
+  emulatorFound_ = HoldsEmulator(appPath_);
+  if (emulatorFound_) vornVer_ = DetectVornVersion(appPath_);
+  command1_->setEnabled(emulatorFound_);
+
+  // Nothing is written into a folder without the emulator: it may be any
+  // folder, such as the one the launcher was built in.
+  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_)
+    RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
+
+  credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
+
+  RefillGameList();
+  const bool listed = cmbGames_->count() > 0;
+  cmbGames_->setEnabled(listed);
+  if (!listed) command1_->setEnabled(false);
+  else
+    cmbGames_->setCurrentIndex(
+        StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+
+  Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
+  rendererGroup_->setExclusive(false);
+  for (QPushButton* b : options_) b->setChecked(false);
+  options_[static_cast<int>(chosen)]->setChecked(true);
+  rendererGroup_->setExclusive(true);
+  if (emulatorFound_) OnRendererClicked(chosen);
+  else cmbGames_->setFocus();
+  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(RendererAvailable(appPath_, static_cast<Renderer>(i)));
+
+  mnuFileTrainer_->setVisible(TrainerAvailable(appPath_, vornVer_));
+
+  WarmUpWine(appPath_, store_);
+}
+
+bool FormMain::AskForEmulatorFolder() {
+  for (;;) {
+    QString chosen = desktop_->ChooseFolder(isVisible() ? this : nullptr, QString::fromLatin1(kEmulatorFolderPrompt),
+                                            Q(appPath_));
+    if (chosen.isEmpty()) return false;
+    if (auto adopted = AdoptEmulatorFolder(store_, S(chosen))) {
+      appPath_ = *adopted;
+      commandLineFolder_.reset();  // the chosen folder is the stored one now
+      return true;
+    }
+    Message(brand::kAppTitle, MissingFileMessage(AsAppPath(S(chosen)) + emu::kProgram));
+  }
+}
+
+void FormMain::ChooseEmulatorFolder() {
+  if (AskForEmulatorFolder()) LoadEmulatorFolder();
+}
+
+// ---------------------------------------------------------------------------
+// The output after a launch.
+
+void FormMain::OnOutputWatchTick() {
+  auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
+  if (outputWatch_.Finished()) tmrOutput_->stop();
+  if (late) Message(brand::kMainCaption, *late);
+}
+
+void FormMain::ShowOutputViewer(const std::string& path) {
+  OutputViewer viewer(*desktop_, path, this);
+  viewer.exec();
 }
 
 void FormMain::Message(const std::string& title, const std::string& text) {

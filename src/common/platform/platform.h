@@ -48,11 +48,26 @@ struct ProgramStart {
   // Where batch files run (Windows), this batch file is started minimised
   // without focus instead; it holds the same command and redirects by itself.
   std::string batchFile;
+  // Where a Windows program needs a loader (Linux): the Wine program, a name
+  // looked up on the PATH or a full path, and its prefix (empty: Wine's own).
+  std::string wineCommand = "wine";
+  std::string winePrefix;
 };
 
 // Starts the program and returns at once. False, with a reason a person can
 // read, when nothing could be started (missing program, no permission, no
-// Windows program loader).
-bool StartProgram(const ProgramStart& start, std::string* reason);
+// Windows program loader). `processId` receives the started program's id
+// where it is known, else 0.
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId = nullptr);
+
+// The program of a StartProgram id has not ended yet.
+bool ProcessRunning(long processId);
+
+// True where this program is started through Wine (a Windows program on Linux).
+bool RunsThroughWine(const std::string& program);
+// Starts Wine's server for the prefix in the background, creating the prefix
+// when it is new, so a later start does not wait for either. No-op where
+// there is no Wine.
+void StartWineServer(const std::string& wineCommand, const std::string& winePrefix);
 
 }  // namespace vorn::platform

@@ -1,5 +1,6 @@
 // Linux implementation of the platform layer.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "common/platform/platform.h"
+#include "common/platform/posix_wine.h"
 
 namespace vorn::platform {
 namespace {
@@ -137,32 +139,9 @@ std::string ProgramFolder() {
 // they are. A Windows program (a file beginning with "MZ") runs through wine.
 
 namespace vorn::platform {
-namespace {
 
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-bool IsWindowsProgram(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[2] = {};
-  return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
-}
-
-}  // namespace
-
-bool StartProgram(const ProgramStart& start, std::string* reason) {
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId) {
+  if (processId) *processId = 0;
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
@@ -172,9 +151,9 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
     return fail("ERROR: the program " + start.program + " was not found");
 
   std::vector<std::string> argv;
-  if (IsWindowsProgram(start.program)) {
-    std::string wine = FindOnPath("wine");
-    if (wine.empty()) return fail("ERROR: wine was not found on the PATH; it is needed to run " + start.program);
+  if (RunsThroughWine(start.program)) {
+    std::string wine = FindExecutable(start.wineCommand);
+    if (wine.empty()) return fail(MissingWineReason(start.wineCommand, start.program));
     argv.push_back(wine);
   } else if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
     return fail("ERROR: the program " + start.program + " may not be run (no execute permission)");
@@ -184,6 +163,14 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  // The environment is made before the fork: the child only calls exec.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (start.winePrefix.empty() || std::strncmp(*e, "WINEPREFIX=", 11) != 0) env.emplace_back(*e);
+  if (!start.winePrefix.empty()) env.push_back("WINEPREFIX=" + start.winePrefix);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
 
   int report[2];  // carries the errno of a failed exec back to us
   if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("ERROR: ") + std::strerror(errno));
@@ -196,7 +183,12 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
   if (child == 0) {
     // The middle process exits at once so the program is never our zombie.
     setsid();
-    if (fork() != 0) _exit(0);
+    if (pid_t program = fork(); program != 0) {
+      long id = program > 0 ? program : 0;  // the parent reads it before any exec error
+      ssize_t ignored = write(report[1], &id, sizeof id);
+      (void)ignored;
+      _exit(0);
+    }
     int err = 0;
     if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
     if (!err) {
@@ -209,7 +201,7 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
       }
     }
     if (!err) {
-      execv(cargv[0], cargv.data());
+      execve(cargv[0], cargv.data(), cenv.data());
       err = errno;
     }
     ssize_t ignored = write(report[1], &err, sizeof err);
@@ -219,6 +211,8 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
   close(report[1]);
   int status = 0;
   waitpid(child, &status, 0);
+  long id = 0;
+  if (read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id) && processId) *processId = id;
   int err = 0;
   ssize_t n = read(report[0], &err, sizeof err);
   close(report[0]);
@@ -226,5 +220,7 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
     return fail("ERROR: " + start.program + " could not be started: " + std::strerror(err));
   return true;
 }
+
+bool ProcessRunning(long processId) { return processId > 0 && kill(static_cast<pid_t>(processId), 0) == 0; }
 
 }  // namespace vorn::platform

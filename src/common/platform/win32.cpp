@@ -340,11 +340,24 @@ std::string ProgramFolder() {
   return result;
 }
 
-bool StartProgram(const ProgramStart& start, std::string* reason) {
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId) {
+  if (processId) *processId = 0;  // the batch file's shell is not followed
   if (!IsExistingFile(Widen(start.program)))
     return Fail(reason, "ERROR: the program " + start.program + " was not found");
   if (!start.batchFile.empty()) return StartBatch(start, reason);
   return StartDirect(start, reason);
 }
+
+bool ProcessRunning(long processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
+  if (!process) return false;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// Windows runs Windows programs itself.
+bool RunsThroughWine(const std::string&) { return false; }
+void StartWineServer(const std::string&, const std::string&) {}
 
 }  // namespace vorn::platform
