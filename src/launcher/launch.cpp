@@ -119,4 +119,20 @@ StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& s
   return {std::nullopt, "Game " + std::to_string(gameNumber) + " is not in the game list of " + appPath};
 }
 
+LaunchResult RunStoredLaunch(const LaunchState& state, const std::function<void(int)>& wait) {
+  ActivateRenderer(state.appPath, state.renderer);
+  return RunLaunch(state, wait);
+}
+
+std::optional<std::string> WatchToEnd(OutputWatch& watch, const std::function<void(int)>& wait) {
+  int elapsed = kOutputWaitMs;
+  while (!watch.Finished()) {
+    if (auto late = watch.Poll(elapsed)) return late;
+    if (watch.Finished()) break;
+    wait(kOutputWatchIntervalMs);
+    elapsed += kOutputWatchIntervalMs;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vorn

@@ -88,5 +88,11 @@ struct StoredLaunch {
   std::string problem;               // why nothing can be launched
 };
 StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber);
+// The stored renderer is made the active plug-in, as start-up does, then
+// "Play"'s steps run.
+LaunchResult RunStoredLaunch(const LaunchState& state, const std::function<void(int)>& wait);
+// Polls the watch until it finishes, waiting between polls; the late error
+// output, if any.
+std::optional<std::string> WatchToEnd(OutputWatch& watch, const std::function<void(int)>& wait);
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/emulator.h"
 #include "common/platform/platform.h"
+#include "launcher/catalogue.h"
 
 namespace vorn {
 
@@ -54,6 +55,11 @@ bool WarmUpWine(const std::string& appPath, const SettingsStore& store) {
   WineSettings wine = ReadWineSettings(store);
   platform::StartWineServer(wine.command, wine.prefix);
   return true;
+}
+
+std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store) {
+  const std::string vornVer = HoldsEmulator(appPath) ? DetectVornVersion(appPath) : kDefaultVornVer;
+  return FillGameList(vornVer, appPath, store).texts;
 }
 
 std::string MissingFileMessage(const std::string& path) { return path + " does not exist."; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/detection.h"
 #include "common/preferences.h"
@@ -48,6 +49,9 @@ std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::
 // prefix) is started in the background now, so the first launch does not
 // wait for it. True when it was started.
 bool WarmUpWine(const std::string& appPath, const SettingsStore& store);
+
+// The game list texts the window shows for this folder and store.
+std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store);
 
 std::string MissingFileMessage(const std::string& path);       // "<path> does not exist."
 std::string MissingOutputMessage(const std::string& path);     // "File '<path>' does not exist."

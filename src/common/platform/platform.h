@@ -63,6 +63,10 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
 // The program of a StartProgram id has not ended yet.
 bool ProcessRunning(long processId);
 
+// A display a window can be shown on (Qt would abort without one). False,
+// with one line a person can read, when there is none.
+bool DisplayAvailable(std::string* reason);
+
 // True where this program is started through Wine (a Windows program on Linux).
 bool RunsThroughWine(const std::string& program);
 // Starts Wine's server for the prefix in the background, creating the prefix

@@ -356,6 +356,9 @@ bool ProcessRunning(long processId) {
   return running;
 }
 
+// A Windows session always has its desktop.
+bool DisplayAvailable(std::string*) { return true; }
+
 // Windows runs Windows programs itself.
 bool RunsThroughWine(const std::string&) { return false; }
 void StartWineServer(const std::string&, const std::string&) {}
