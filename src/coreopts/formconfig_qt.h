@@ -4,43 +4,35 @@
 // between its controls and CoreOptionsDialogState; core reads and writes.
 #include <QDialog>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "common/gamefiles.h"
 #include "common/settings_store.h"
 #include "coreopts/coreoptions.h"
+#include "formkit/binder_qt.h"
 
 class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
+class QLineEdit;
 
 namespace vorn {
+
+class Desktop;
 
 class FormConfig : public QDialog {
   Q_OBJECT
  public:
   // Loads at once: design values, release layout, then the file in use and
   // the two preferences. The caller runs exec().
-  FormConfig(const ConfigLocation& where, const std::string& vornVer, SettingsStore& store,
+  FormConfig(const ConfigLocation& where, const std::string& vornVer, SettingsStore& store, Desktop& desktop,
              QWidget* parent = nullptr);
-
-  // The platform's folder picker showing `msg`; empty when cancelled.
-  virtual QString BrowseFolder(const QString& msg);
-
- protected:
-  // Shows the presets menu at `globalPos` and returns when it closes.
-  virtual void PopupDefaultsMenu(QMenu* menu, const QPoint& globalPos);
-  // The information box after a save that could not write its file.
-  virtual void ShowSaveFailed(const QString& title, const QString& text);
+  ~FormConfig() override;
 
  private:
   void BuildControls();
-  void ApplyReleaseLayout();
-  void Arrange();  // geometry from the captions, so none is cut off
-  void ShowOptions(const CoreOptions& options);
+  void Arrange();
   CoreOptionsDialogState ReadControls() const;
 
   void AcceptClicked();
@@ -51,17 +43,14 @@ class FormConfig : public QDialog {
   ConfigLocation where_;
   std::string vornVer_;
   SettingsStore& store_;
+  Desktop& desktop_;
+  std::unique_ptr<Binder<CoreOptions>> binder_;
 
   std::array<QCheckBox*, kCoreOptionBoxCount> check1_{};
   std::array<QLineEdit*, kCoreOptionBoxCount> text1_{};  // nullptr where a box has no number
   QCheckBox* check2_ = nullptr;
   QCheckBox* check3_ = nullptr;
-  QLabel* label1_ = nullptr;
   QLineEdit* txtPath_ = nullptr;
-  QFrame* frame1_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  QPushButton* command2_ = nullptr;
-  QPushButton* command3_ = nullptr;
   QPushButton* command4_ = nullptr;
   QMenu* mnuDefaults_ = nullptr;
 };

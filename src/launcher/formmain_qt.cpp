@@ -28,6 +28,7 @@
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
 #include "coreopts/formconfig_qt.h"
+#include "formkit/desktop_qt.h"
 #include "common/emulator.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
@@ -406,7 +407,7 @@ void FormMain::Launch() {
 }
 
 void FormMain::OpenCoreOptions() {
-  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, this);
+  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, SystemDesktop(), this);
   dialog.exec();
   RefillGameList();
   // The same rule as at start-up: a list that start-up found empty comes back

@@ -21,6 +21,9 @@
 
 #include "common/platform/platform.h"
 #include "common/qtext_qt.h"
+#include "formkit/fake_desktop.h"
+#include "formkit/form_test_util.h"
+#include "formkit/layout_check.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -30,63 +33,21 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
-// The dialog with its three outside calls replaced: no real folder picker,
-// pop-up menu or message box blocks a test.
-class TestFormConfig : public FormConfig {
- public:
-  using FormConfig::FormConfig;
+using test::Find;
 
-  QString BrowseFolder(const QString& msg) override {
-    browsePrompt = msg;
-    return browseResult;
-  }
-  QString browseResult;
-  QString browsePrompt;
-
-  std::optional<QPoint> popupAt;
-  int popupChoice = -1;  // -1: the menu is dismissed
-  std::vector<std::pair<QString, QString>> messages;
-
- protected:
-  void PopupDefaultsMenu(QMenu* menu, const QPoint& globalPos) override {
-    popupAt = globalPos;
-    EXPECT_EQ(menu->objectName(), QStringLiteral("mnuDefaults"));
-    if (popupChoice >= 0) menu->actions().at(popupChoice)->trigger();
-  }
-  void ShowSaveFailed(const QString& title, const QString& text) override { messages.emplace_back(title, text); }
-};
-
-template <typename T = QWidget>
-T* Find(QWidget* form, const char* name) {
-  T* w = form->findChild<T*>(QString::fromUtf8(name));
-  EXPECT_NE(w, nullptr) << name;
-  return w;
-}
-QCheckBox* Check1(QWidget* f, int i) { return Find<QCheckBox>(f, ("Check1(" + std::to_string(i) + ")").c_str()); }
-QLineEdit* Text1(QWidget* f, int i) { return Find<QLineEdit>(f, ("Text1(" + std::to_string(i) + ")").c_str()); }
-
-// Every visible control lies inside the window and shows its whole caption.
-void ExpectEveryCaptionWhole(const QWidget& form) {
-  for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!w->isVisibleTo(&form)) continue;
-    EXPECT_TRUE(form.rect().contains(w->geometry())) << S(w->objectName());
-    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w)) {
-      EXPECT_GE(w->width(), w->sizeHint().width()) << S(w->objectName());
-    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-      EXPECT_GT(w->width(), w->fontMetrics().horizontalAdvance(button->text())) << S(w->objectName());
-    }
-  }
-}
+QCheckBox* Check1(QWidget* f, int i) { return Find<QCheckBox>(f, test::Indexed("Check1", i)); }
+QLineEdit* Text1(QWidget* f, int i) { return Find<QLineEdit>(f, test::Indexed("Text1", i)); }
 
 struct Fixture {
   TempDir dir;
   MemorySettingsStore store;
   ConfigLocation where{dir.App(), false, ""};
+  test::FakeDesktop desktop;
 };
 
 TEST(FormConfig, WindowAndControlsForRelease05) {
   Fixture fx;
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   EXPECT_EQ(form.objectName(), QStringLiteral("formConfig"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Vorn Config"));
   EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
@@ -94,7 +55,7 @@ TEST(FormConfig, WindowAndControlsForRelease05) {
   EXPECT_EQ(form.minimumSize(), form.maximumSize());  // not resizable
   EXPECT_GE(form.width(), 376);
   EXPECT_GE(form.height(), 220);
-  ExpectEveryCaptionWhole(form);
+  test::ExpectTidyLayout(form);
 
   const struct {
     const char* name;
@@ -171,7 +132,7 @@ TEST(FormConfig, LaterReleasesShowOnlySlowGeometryAndTheTrainerBoxFor09) {
   for (const auto& c : cases) {
     Fixture fx;
     if (c.trainerFile) WriteBytes(fx.dir / "Vorn 0.9 Trainer.exe", "MZ");
-    TestFormConfig form(fx.where, c.ver, fx.store);
+    FormConfig form(fx.where, c.ver, fx.store, fx.desktop);
     for (int i : {6, 7, 8, 9, 11, 12}) EXPECT_FALSE(Check1(&form, i)->isVisibleTo(&form)) << c.ver << " " << i;
     for (int i : {8, 11}) EXPECT_FALSE(Text1(&form, i)->isVisibleTo(&form));
     for (int i : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(Check1(&form, i)->isVisibleTo(&form));
@@ -179,13 +140,16 @@ TEST(FormConfig, LaterReleasesShowOnlySlowGeometryAndTheTrainerBoxFor09) {
     EXPECT_TRUE(geometry->isVisibleTo(&form));
     EXPECT_EQ(geometry->text(), QStringLiteral("Use Slow Geometry"));
     EXPECT_FALSE(geometry->isChecked());
-    EXPECT_EQ(geometry->y(), Check1(&form, 6)->y());  // the top of the right column
+    EXPECT_EQ(geometry->y(), Check1(&form, 0)->y());  // the top of the right column
     auto* trainer = Find<QCheckBox>(&form, "Check3");
     EXPECT_EQ(trainer->isVisibleTo(&form), c.trainerShown) << c.ver;
     EXPECT_EQ(trainer->text(), QStringLiteral("Auto Start Trainer"));
-    EXPECT_EQ(trainer->geometry(), Check1(&form, 7)->geometry());
-    EXPECT_GT(trainer->y(), geometry->y());
-    ExpectEveryCaptionWhole(form);
+    if (c.trainerShown) {
+      // In the place of "Use Fast RAM Lookup": the second row of the right column.
+      EXPECT_EQ(trainer->x(), geometry->x());
+      EXPECT_EQ(trainer->y(), Check1(&form, 1)->y());
+    }
+    test::ExpectTidyLayout(form);
   }
 }
 
@@ -198,7 +162,7 @@ TEST(FormConfig, LoadShowsTheFileInUseAndBothSettings) {
              "--use-slow-geometry=yes\r\n");
   fx.store.Set("Settings", "ListAvailableGames", "0");
   fx.store.Set("Settings", "StartTrainer", "1");
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   EXPECT_TRUE(Check1(&form, 0)->isChecked());          // the global file was not read
   EXPECT_EQ(Text1(&form, 8)->text(), QStringLiteral("16384"));  // text from a file is not cut to 4
   EXPECT_EQ(Text1(&form, 2)->text(), QStringLiteral("30000"));
@@ -212,7 +176,7 @@ TEST(FormConfig, LoadShowsTheFileInUseAndBothSettings) {
 
 TEST(FormConfig, NumberBoxesTakeTypedDigitsOnly) {
   Fixture fx;
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   form.show();
   QLineEdit* box = Text1(&form, 4);
   QCheckBox* check = Check1(&form, 4);
@@ -262,7 +226,7 @@ TEST(FormConfig, NumberBoxesTakeTypedDigitsOnly) {
 
 TEST(FormConfig, TextBoxesSelectAllOnFocus) {
   Fixture fx;
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   for (const char* name : {"Text1(2)", "Text1(11)", "txtPath"}) {
     auto* box = Find<QLineEdit>(&form, name);
     box->deselect();
@@ -277,7 +241,7 @@ TEST(FormConfig, TextBoxesSelectAllOnFocus) {
 TEST(FormConfig, ResetAppliesDefaultsThenPopsTheMenuBelowTheButton) {
   Fixture fx;
   WriteBytes(fx.dir / "vorn.cfg", "--sound-filter-cutoff=30000\r\n--use-sound=no\r\n--use-interpreter=yes\r\n");
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   Check1(&form, 2)->setChecked(false);  // "30000" shown, its box off
   Check1(&form, 12)->setChecked(true);
   Find<QLineEdit>(&form, "txtPath")->setText(QStringLiteral("/elsewhere"));
@@ -285,15 +249,15 @@ TEST(FormConfig, ResetAppliesDefaultsThenPopsTheMenuBelowTheButton) {
 
   auto* reset = Find<QPushButton>(&form, "Command4");
   QTest::mouseClick(reset, Qt::LeftButton);  // the menu is dismissed
-  ASSERT_TRUE(form.popupAt);
-  EXPECT_EQ(*form.popupAt, reset->mapToGlobal(QPoint(0, reset->height())));
+  ASSERT_TRUE(fx.desktop.popupAt);
+  EXPECT_EQ(*fx.desktop.popupAt, reset->mapToGlobal(QPoint(0, reset->height())));
   const bool defaults[] = {true, false, true, false, false, false, true, true, true, false, true, true, false};
   for (int i = 0; i < 13; ++i) EXPECT_EQ(Check1(&form, i)->isChecked(), defaults[i]) << i;
   EXPECT_EQ(Text1(&form, 2)->text(), QStringLiteral("22050"));  // changed from 30000: "Filter Cutoff:" on
   EXPECT_EQ(Find<QLineEdit>(&form, "txtPath")->text(), Q(platform::ShortPath(fx.dir.App() + "roms")));
   EXPECT_FALSE(Find<QCheckBox>(&form, "Check2")->isChecked());  // not touched by a preset
 
-  form.popupChoice = 1;
+  fx.desktop.popupChoice = 1;
   QTest::mouseClick(reset, Qt::LeftButton);
   EXPECT_TRUE(Check1(&form, 9)->isChecked());    // "Use Interpreter"
   EXPECT_FALSE(Check1(&form, 10)->isChecked());  // "Use Fast Geometry" off for Strider 2 on 0.5
@@ -302,44 +266,25 @@ TEST(FormConfig, ResetAppliesDefaultsThenPopsTheMenuBelowTheButton) {
 
 TEST(FormConfig, StriderPresetOnLaterReleaseTurnsSlowGeometryOn) {
   Fixture fx;
-  TestFormConfig form(fx.where, "1.1", fx.store);
-  form.popupChoice = 1;
+  FormConfig form(fx.where, "1.1", fx.store, fx.desktop);
+  fx.desktop.popupChoice = 1;
   QTest::mouseClick(Find<QPushButton>(&form, "Command4"), Qt::LeftButton);
   EXPECT_TRUE(Check1(&form, 10)->isChecked());
   EXPECT_TRUE(Check1(&form, 9)->isChecked());
 }
 
-TEST(FormConfig, TheRealPopupMenuOpensAtTheButton) {
-  Fixture fx;
-  FormConfig form(fx.where, "0.5", fx.store);
-  form.show();
-  auto* reset = Find<QPushButton>(&form, "Command4");
-  QString shown;
-  QPoint at;
-  QTimer::singleShot(0, &form, [&] {
-    if (auto* popup = QApplication::activePopupWidget()) {
-      shown = popup->objectName();
-      at = popup->pos();
-      popup->close();
-    }
-  });
-  QTest::mouseClick(reset, Qt::LeftButton);
-  EXPECT_EQ(shown, QStringLiteral("mnuDefaults"));
-  EXPECT_EQ(at, reset->mapToGlobal(QPoint(0, reset->height())));
-}
-
 TEST(FormConfig, BrowseFillsTheShortFormAndCancelKeepsTheFolder) {
   Fixture fx;
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   auto* path = Find<QLineEdit>(&form, "txtPath");
   const std::string folder = fx.dir / "My Roms";
   std::filesystem::create_directories(folder);
-  form.browseResult = Q(folder);
+  fx.desktop.folderAnswer = Q(folder);
   QTest::mouseClick(Find<QPushButton>(&form, "Command3"), Qt::LeftButton);
-  EXPECT_EQ(form.browsePrompt, QStringLiteral("Select the desired folder:"));
+  EXPECT_EQ(fx.desktop.folderPrompts.back(), QStringLiteral("Select the desired folder:"));
   EXPECT_EQ(path->text(), Q(platform::ShortPath(folder)));
 
-  form.browseResult.clear();
+  fx.desktop.folderAnswer.clear();
   QTest::mouseClick(Find<QPushButton>(&form, "Command3"), Qt::LeftButton);
   EXPECT_EQ(path->text(), Q(platform::ShortPath(folder)));
 }
@@ -350,7 +295,7 @@ TEST(FormConfig, AcceptWithGameSettingReplacesTheGamesCopy) {
   fx.where = {fx.dir.App(), true, "11 Strider 2 (USA)"};
   const std::string own = fx.dir / "cfg/11 Strider 2 (USA)_vorn.cfg";
   WriteBytes(own, "--use-sound=no\r\n--use-interpreter=yes\r\n");
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   EXPECT_FALSE(Check1(&form, 0)->isChecked());
   Check1(&form, 0)->setChecked(true);
   Find<QCheckBox>(&form, "Check2")->setChecked(false);
@@ -358,7 +303,7 @@ TEST(FormConfig, AcceptWithGameSettingReplacesTheGamesCopy) {
   QTest::mouseClick(Find<QPushButton>(&form, "Command1"), Qt::LeftButton);
 
   EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_TRUE(form.messages.empty());
+  EXPECT_TRUE(fx.desktop.messages.empty());
   const std::string global = ReadBytes(fx.dir / "vorn.cfg");
   EXPECT_EQ(ReadBytes(own), global);
   EXPECT_NE(global.find("\r\n--use-sound=yes\r\n"), std::string::npos);
@@ -369,7 +314,7 @@ TEST(FormConfig, AcceptWithGameSettingReplacesTheGamesCopy) {
 
 TEST(FormConfig, EnterInANumberBoxAccepts) {
   Fixture fx;
-  TestFormConfig form(fx.where, "1.1", fx.store);
+  FormConfig form(fx.where, "1.1", fx.store, fx.desktop);
   form.show();
   QLineEdit* box = Text1(&form, 2);
   box->setFocus();
@@ -385,7 +330,7 @@ TEST(FormConfig, CancelEscapeAndCloseWriteNothing) {
     Fixture fx;
     WriteBytes(fx.dir / "vorn.cfg", "--use-sound=no\r\n");
     fx.store.Set("Settings", "ListAvailableGames", "1");
-    TestFormConfig form(fx.where, "0.9", fx.store);
+    FormConfig form(fx.where, "0.9", fx.store, fx.desktop);
     form.show();
     Check1(&form, 0)->setChecked(true);
     Find<QCheckBox>(&form, "Check2")->setChecked(false);
@@ -410,43 +355,16 @@ TEST(FormConfig, UnwritableFileIsReportedThenTheDialogCloses) {
   WriteBytes(own, "--use-interpreter=yes\r\n");
   std::filesystem::permissions(fx.dir / "vorn.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
-  TestFormConfig form(fx.where, "0.5", fx.store);
+  FormConfig form(fx.where, "0.5", fx.store, fx.desktop);
   form.show();
   QTest::mouseClick(Find<QPushButton>(&form, "Command1"), Qt::LeftButton);
-  ASSERT_EQ(form.messages.size(), 1u);
-  EXPECT_EQ(form.messages[0].first, QStringLiteral("VoRn Front End"));
-  EXPECT_TRUE(form.messages[0].second.contains(Q(fx.dir / "vorn.cfg"))) << S(form.messages[0].second);
+  ASSERT_EQ(fx.desktop.messages.size(), 1u);
+  EXPECT_EQ(fx.desktop.messages[0].title, QStringLiteral("VoRn Front End"));
+  EXPECT_TRUE(fx.desktop.messages[0].text.contains(Q(fx.dir / "vorn.cfg"))) << S(fx.desktop.messages[0].text);
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(ReadBytes(fx.dir / "vorn.cfg"), "--use-sound=no\r\n");
   EXPECT_EQ(ReadBytes(own), "--use-interpreter=yes\r\n");  // the game's own settings survive
-}
-
-TEST(FormConfig, TheRealSaveFailedBoxIsAnInformationBox) {
-  Fixture fx;
-  WriteBytes(fx.dir / "vorn.cfg", "--use-sound=no\r\n");
-  std::filesystem::permissions(fx.dir / "vorn.cfg", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  FormConfig form(fx.where, "0.9", fx.store);
-  form.show();
-  QString title, text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons buttons;
-  QTimer::singleShot(0, &form, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      title = box->windowTitle();
-      text = box->text();
-      icon = box->icon();
-      buttons = box->standardButtons();
-      box->accept();
-    }
-  });
-  QTest::mouseClick(Find<QPushButton>(&form, "Command1"), Qt::LeftButton);
-  EXPECT_EQ(title, QStringLiteral("VoRn Front End"));
-  EXPECT_EQ(icon, QMessageBox::Information);
-  EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-  EXPECT_TRUE(text.contains(QStringLiteral("vorn.cfg")));
-  EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 }  // namespace
