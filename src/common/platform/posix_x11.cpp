@@ -221,6 +221,14 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   return true;
 }
 
-bool ProcessRunning(long processId) { return processId > 0 && kill(static_cast<pid_t>(processId), 0) == 0; }
+bool ProcessRunning(long processId) {
+  if (processId <= 0 || kill(static_cast<pid_t>(processId), 0) != 0) return false;
+  // An ended program whose new parent has not reaped it yet is a zombie ("Z").
+  std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
 
 }  // namespace vorn::platform
