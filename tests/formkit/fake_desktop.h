@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPoint>
 #include <QString>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ class FakeDesktop : public Desktop {
   bool openSucceeds = true;
 
   QString folderAnswer;  // empty: the chooser is cancelled
+  std::deque<QString> folderAnswers;  // answered in turn before folderAnswer
   std::vector<QString> folderPrompts;
   QString fileAnswer;
   std::vector<std::pair<QString, QString>> fileRequests;  // title, filter
@@ -38,6 +40,11 @@ class FakeDesktop : public Desktop {
   }
   QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
     folderPrompts.push_back(prompt);
+    if (!folderAnswers.empty()) {
+      QString answer = folderAnswers.front();
+      folderAnswers.pop_front();
+      return answer;
+    }
     return folderAnswer;
   }
   QString ChooseFile(QWidget*, const QString& title, const QString&, const QString& filter) override {

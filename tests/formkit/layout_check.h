@@ -49,7 +49,11 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  for (const QWidget* parent : form.findChildren<const QWidget*>() << &form) {
+  // Named first: `findChildren() << &form` in the loop head would iterate a
+  // list destroyed before the loop body runs.
+  QList<const QWidget*> all = form.findChildren<const QWidget*>();
+  all << &form;
+  for (const QWidget* parent : all) {
     if (!parent->isVisibleTo(&form) && parent != &form) continue;
     const auto kids = parent->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* w : kids) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "common/qtext_qt.h"
+#include "formkit/fake_desktop.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -31,6 +32,7 @@ struct Launcher {
   explicit Launcher(const TempDir& dir) : window(store, dir.App()) {
     window.SetHooks({[this](const QString& title, const QString& text) { messages.push_back({S(title), S(text)}); },
                      [this](const QString& target) { opened.push_back(S(target)); }, [](int) {}});
+    window.SetDesktop(desktop);
   }
   template <typename T>
   T* Find(const char* name) {
@@ -40,6 +42,7 @@ struct Launcher {
   QAction* Action(const char* name) { return window.findChild<QAction*>(Q(name)); }
 
   MemorySettingsStore store;
+  test::FakeDesktop desktop;  // the folder chooser answers "Cancel"
   FormMain window;
   std::vector<std::pair<std::string, std::string>> messages;
   std::vector<std::string> opened;
@@ -146,7 +149,7 @@ TEST(FormMain, LogSwitchShowsTheOutputViewerAndTheViewerReportsAMissingFile) {
   EXPECT_EQ(l.messages[0].second, "File '" + dir.App() + "output.txt' does not exist.");
   WriteBytes(dir / "output.txt", "log");
   l.Action("mnuFileOutput")->trigger();
-  EXPECT_EQ(l.opened, std::vector<std::string>{dir / "output.txt"});
+  EXPECT_EQ(l.desktop.opened, std::vector<QString>{Q(dir / "output.txt")});
   l.Find<QPushButton>("chkLog")->click();
   EXPECT_FALSE(l.Action("mnuFileOutput")->isVisible());
 }
