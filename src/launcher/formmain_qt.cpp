@@ -30,6 +30,7 @@
 #include "coreopts/formconfig_qt.h"
 #include "formkit/desktop_qt.h"
 #include "common/emulator.h"
+#include "launcher/icon.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
 #include "launcher/preview.h"
@@ -63,24 +64,23 @@ QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKe
   return a;
 }
 
-// The launcher's icon, drawn rather than shipped: a joystick on a dark tile.
+// The launcher's icon: the one drawing the installed icon is written from too.
 QIcon LauncherIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) {
+  for (int size : {16, 32, 48, 64}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    qreal u = size / 16.0;
-    p.setBrush(QColor(32, 40, 72));
     p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
-    p.setBrush(QColor(200, 200, 210));
-    p.drawRoundedRect(QRectF(2 * u, 10 * u, 12 * u, 4 * u), u, u);
-    p.drawRect(QRectF(7.25 * u, 5 * u, 1.5 * u, 5.5 * u));
-    p.setBrush(QColor(220, 40, 40));
-    p.drawEllipse(QPointF(8 * u, 4.5 * u), 2.5 * u, 2.5 * u);
-    p.drawEllipse(QPointF(11.5 * u, 12 * u), 1 * u, 1 * u);
+    p.scale(size / kIconUnits, size / kIconUnits);
+    for (const IconShape& s : LauncherIconShapes()) {
+      p.setBrush(QColor(static_cast<QRgb>(s.rgb)));  // opaque: the alpha byte is ignored
+      const QRectF box(s.x, s.y, s.width, s.height);
+      if (s.kind == IconShape::Ellipse) p.drawEllipse(box);
+      else if (s.kind == IconShape::RoundedRect) p.drawRoundedRect(box, s.radius, s.radius);
+      else p.drawRect(box);
+    }
     p.end();
     icon.addPixmap(pixmap);
   }
