@@ -1,10 +1,12 @@
 #pragma once
 // Small helpers shared by the tests: a temporary folder that cleans up after
-// itself and one-line file writers.
+// itself, one-line file writers and waiting for what another process writes.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "common/datetime.h"
 #include "common/platform/platform.h"
@@ -49,6 +51,28 @@ inline void WriteSized(const std::string& path, std::uintmax_t length) {
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Polls `done` every 10 ms until it holds or `ms` pass; true when it held.
+// (Form tests use WaitFor, which runs the event loop meanwhile.)
+template <typename F>
+bool PollUntil(F done, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The file's bytes once another process has written a whole line to it (the
+// bytes end in a line end), or what it holds after `ms`.
+inline std::string WaitForLine(const std::string& path, int ms = 3000) {
+  PollUntil([&] {
+    std::string bytes = ReadBytes(path);
+    return !bytes.empty() && bytes.back() == '\n';
+  }, ms);
+  return ReadBytes(path);
 }
 
 // Installs a fixed clock for the writers' header stamps while in scope.

@@ -6,6 +6,7 @@
 #include "common/convert.h"
 #include "common/files.h"
 #include "common/platform/platform.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -114,8 +115,7 @@ std::optional<std::string> PortableStorePath(const std::string& programFolder) {
 
 std::optional<bool> ReadSwitch(const SettingsStore& store, Pref pref) {
   auto v = ReadPrefInteger(store, pref);
-  if (!v || (*v != 0 && *v != 1)) return std::nullopt;
-  return *v == 1;
+  return v ? SwitchValue(*v) : std::nullopt;
 }
 
 }  // namespace vorn

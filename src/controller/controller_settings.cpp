@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/textfile.h"
 #include "common/emulator.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -25,8 +26,8 @@ class LineReader {
       if (StartsWith(line, ";")) continue;
       if (line.find('[') != std::string::npos) {
         Header(line);
-      } else if (auto eq = line.find('='); eq != std::string::npos) {
-        KeyLine(line, eq);
+      } else if (auto setting = SplitKeyValue(line)) {
+        KeyLine(line, setting->key, Trim(setting->value));
       } else if (!line.empty()) {
         ValueLine(line);
       }
@@ -65,10 +66,9 @@ class LineReader {
     s_.CombosText = std::move(text);
   }
 
-  void KeyLine(const std::string& line, std::size_t eq) {
+  // `line` is trimmed and lower-cased already.
+  void KeyLine(const std::string& line, const std::string& key, const std::string& value) {
     s_.SectionedFile = true;
-    const std::string key = Trim(std::string_view(line).substr(0, eq));
-    const std::string value = Trim(std::string_view(line).substr(eq + 1));
 
     // Slots before the buttons are named by their file key; buttons by number below.
     for (int slot = 0; slot < kFirstButtonSlot; ++slot) {
@@ -76,8 +76,7 @@ class LineReader {
     }
     if (key == "usekaillera") {
       // A check box holds 0 or 1; any other number leaves it as it was.
-      int n = LeadingNumber(value);
-      if (n == 0 || n == 1) s_.UseKaillera = n;
+      if (auto on = SwitchValue(LeadingNumber(value))) s_.UseKaillera = *on ? 1 : 0;
       return;
     }
     if (key == "usemm") {

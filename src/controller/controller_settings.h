@@ -31,6 +31,8 @@ struct ControllerSettings {
   std::string CombosText;               // lines ended by CR LF
   std::array<std::string, 2> ComboAssignments;  // per player, "c<id>=<value>" lines ended by CR LF
   bool SectionedFile = false;                   // a line holding "=" was read
+
+  bool operator==(const ControllerSettings&) const = default;
 };
 
 // Back to the reset state.

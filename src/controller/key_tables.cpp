@@ -1,6 +1,7 @@
 #include "controller/key_tables.h"
 
 #include "common/convert.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -200,13 +201,6 @@ constexpr bool AllRowsHaveEighteenCharacters() {
 }
 static_assert(AllRowsHaveEighteenCharacters());
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 const std::array<std::string_view, kKeyListSize>& ControllerKeyRows() { return kRows; }
@@ -215,7 +209,7 @@ KeyEntry ParseKeyRow(std::string_view row) {
   KeyEntry e;
   e.name = Trim(row.substr(0, 16));
   if (row.size() >= 18) {
-    int hi = HexDigit(row[16]), lo = HexDigit(row[17]);
+    int hi = HexDigitValue(row[16]), lo = HexDigitValue(row[17]);
     if (hi >= 0 && lo >= 0) e.code = hi * 16 + lo;
   }
   return e;
@@ -236,11 +230,7 @@ std::string KeyFileValue(int position) {
   if (position < 0 || position >= static_cast<int>(list.size())) return "k00";
   const KeyEntry& e = list[static_cast<std::size_t>(position)];
   if (e.code != 0) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string v = "k";
-    if (e.code >= 16) v += kDigits[e.code / 16];
-    v += kDigits[e.code % 16];
-    return v;
+    return "k" + HexText(static_cast<unsigned>(e.code));
   }
   if (e.name == "null") return "k00";
   return e.name;
@@ -260,7 +250,7 @@ int FindKeyEntry(std::string_view text) {
     long value = 0;
     bool isHex = true;
     for (char c : text.substr(1)) {
-      int d = HexDigit(c);
+      int d = HexDigitValue(c);
       if (d < 0) {
         isHex = false;
         break;

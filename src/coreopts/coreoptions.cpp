@@ -10,6 +10,7 @@
 #include "common/textfile.h"
 #include "common/emulator.h"
 #include "common/preferences.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -65,13 +66,11 @@ constexpr KeyAction kKeys[] = {
 };
 
 void ApplyLine(const std::string& line, CoreOptions& options) {
-  if (line.size() < 3 || line[0] != '-' || line[1] != '-') return;
-  std::size_t eq = line.find('=', 2);
-  if (eq == std::string::npos) return;
-  std::string key = ToLower(Trim(std::string_view(line).substr(2, eq - 2)));
-  std::string value = ToLower(Trim(std::string_view(line).substr(eq + 1)));
+  auto setting = SplitOptionLine(line);
+  if (!setting) return;
+  const std::string& value = setting->value;
   for (const auto& k : kKeys) {
-    if (key != k.key) continue;
+    if (setting->key != k.key) continue;
     switch (k.action) {
       case Action::Flag:
         options.*k.flag = value == "yes";
@@ -81,8 +80,7 @@ void ApplyLine(const std::string& line, CoreOptions& options) {
         options.*k.number = NumericText(value);
         break;
       case Action::RomsFolder:
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (!value.empty()) options.RomsFolder = value;
+        if (std::string folder = Unquote(value); !folder.empty()) options.RomsFolder = folder;
         break;
     }
     return;
@@ -100,6 +98,13 @@ std::string YesNo(bool on) { return on ? "yes" : "no"; }
 }  // namespace
 
 const std::array<CoreOptionBox, kCoreOptionBoxCount>& CoreOptionBoxes() { return kBoxes; }
+
+std::optional<KeyValue> SplitOptionLine(std::string_view line) {
+  if (!StartsWith(line, "--")) return std::nullopt;
+  auto setting = SplitKeyValue(line.substr(2));
+  if (setting) setting->value = ToLower(Trim(setting->value));
+  return setting;
+}
 
 bool UsesProcessorCoreOptions(const std::string& vornVer) { return vornVer == kRelease05; }
 
@@ -182,8 +187,7 @@ CoreOptionsDialogState LoadCoreOptionsDialog(const ConfigLocation& where, const 
   LoadCoreOptions(where, state.options);
   // A check box takes 0 or 1; anything else leaves it as designed.
   auto box = [&](Pref pref, bool& value) {
-    auto v = ReadPrefInteger(store, pref);
-    if (v && (*v == 0 || *v == 1)) value = *v == 1;
+    if (auto v = ReadSwitch(store, pref)) value = *v;
   };
   box(Pref::ListAvailableGames, state.listAvailableGames);
   box(Pref::StartTrainer, state.startTrainer);

@@ -3,11 +3,14 @@
 // and the decisions of the core options dialog (presets, load, accept), so the
 // dialog itself only moves values between this record and its controls.
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/gamefiles.h"
 #include "common/settings_store.h"
+#include "common/textrules.h"
 
 namespace vorn {
 
@@ -48,6 +51,11 @@ struct CoreOptionBox {
 };
 inline constexpr int kCoreOptionBoxCount = 13;
 const std::array<CoreOptionBox, kCoreOptionBoxCount>& CoreOptionBoxes();
+
+// A setting line "--key=value" (the key ends at the first "="): key and value
+// with blanks trimmed and lower-cased. nullopt for every other line (header,
+// comments, lines with leading blanks), which readers pass over.
+std::optional<KeyValue> SplitOptionLine(std::string_view line);
 
 // Release 0.5 takes the seven processor-core options; every later release
 // takes "use-slow-geometry" alone in their place. Exact, case-sensitive.

@@ -8,6 +8,8 @@
 #include "common/textfile.h"
 #include "common/emulator.h"
 #include "common/preferences.h"
+#include "common/textrules.h"
+#include "coreopts/coreoptions.h"
 
 namespace vorn {
 namespace {
@@ -187,26 +189,11 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
-// The code point starting at byte `pos` of UTF-8 text; a stray byte stands
-// for itself so malformed text still compares.
-char32_t CodePointAt(const std::string& text, std::size_t pos) {
-  auto b = static_cast<unsigned char>(text[pos]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (extra == 0 || pos + extra >= text.size()) return b;
-  char32_t c = b & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    auto n = static_cast<unsigned char>(text[pos + i]);
-    if ((n & 0xC0) != 0x80) return b;
-    c = (c << 6) | (n & 0x3F);
-  }
-  return c;
-}
-
 std::optional<char32_t> TitleInitial(const std::string& text) {
   std::size_t blank = text.find(' ');
   std::size_t pos = blank == std::string::npos ? 0 : blank + 1;
   if (pos >= text.size()) return std::nullopt;
-  return CodePointAt(text, pos);
+  return DecodeUtf8(text, pos);
 }
 
 }  // namespace
@@ -265,15 +252,11 @@ std::int32_t GameNumber(const std::string& listText) { return LeadingNumber(list
 std::string RomsFolderFromLines(const std::vector<std::string>& lines, const std::string& appPath) {
   std::string folder = appPath + emu::kRomsFolder;
   for (const auto& line : lines) {
-    if (!StartsWith(line, "--")) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (ToLower(Trim(line.substr(2, eq - 2))) != "roms-directory") continue;
-    std::string value = ToLower(Trim(line.substr(eq + 1)));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    auto setting = SplitOptionLine(line);
+    if (!setting || setting->key != "roms-directory") continue;
     // An empty value names no folder; the core options reader keeps its
     // default for it too, rather than sending the search to the root.
-    if (!value.empty()) folder = value;
+    if (std::string value = Unquote(setting->value); !value.empty()) folder = value;
     break;
   }
   if (folder.back() != platform::Separator()) folder += platform::Separator();

@@ -1,13 +1,12 @@
 #include "renderer/glide_settings.h"
 
-#include <cstdio>
-
 #include "common/branding.h"
 #include "common/convert.h"
 #include "common/datetime.h"
 #include "common/files.h"
 #include "common/textfile.h"
 #include "common/emulator.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -47,13 +46,6 @@ const KeyRule kRules[] = {
     {"key_frameratedetection", Kind::Key, &G::Key_FramerateDetection},
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 void Apply(const KeyRule& rule, std::string_view valueText, GlideSettings& s) {
   if (rule.on) s.*rule.on = true;
   // The line itself, whatever its value, is what shows the off-screen controls.
@@ -62,17 +54,16 @@ void Apply(const KeyRule& rule, std::string_view valueText, GlideSettings& s) {
     s.*rule.number = ReadToggleKeyCode(valueText);
     return;
   }
-  double whole = RoundHalfEven(LeadingValue(valueText));
-  if (whole < -32768.0 || whole > 32767.0) return;  // not a usable whole number
   switch (rule.kind) {
     case Kind::Text:
-      s.FramerateManual = FormatNumber(whole);
+      // Beyond 16 bits it is no usable whole number.
+      if (auto whole = WholeInRange(valueText, -32768, 32767)) s.FramerateManual = std::to_string(*whole);
       break;
     case Kind::Tick:
-      if (whole >= 0 && whole <= 2) s.*rule.number = static_cast<int>(whole);
+      if (auto tick = WholeInRange(valueText, 0, 2)) s.*rule.number = *tick;
       break;
     case Kind::Index:
-      if (whole >= -1 && whole < static_cast<double>(rule.list.size())) s.*rule.number = static_cast<int>(whole);
+      if (auto index = WholeInRange(valueText, -1, static_cast<int>(rule.list.size()) - 1)) s.*rule.number = *index;
       break;
     case Kind::Key:
       break;
@@ -80,9 +71,7 @@ void Apply(const KeyRule& rule, std::string_view valueText, GlideSettings& s) {
 }
 
 std::string KeyLine(const char* keyAndTabs, int code) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(code));
-  return std::string(keyAndTabs) + "= 0x" + hex;
+  return std::string(keyAndTabs) + "= 0x" + HexText(static_cast<unsigned>(code));
 }
 
 }  // namespace
@@ -96,7 +85,7 @@ int ReadToggleKeyCode(std::string_view afterEquals) {
   if (text.size() < 3) return 0;
   int code = 0;
   for (char c : std::string_view(text).substr(2)) {
-    int digit = HexDigit(c);
+    int digit = HexDigitValue(c);
     if (digit < 0) return 0;
     code = code * 16 + digit;
   }
@@ -105,15 +94,15 @@ int ReadToggleKeyCode(std::string_view afterEquals) {
 
 void ReadGlideSettingsLines(const std::vector<std::string>& lines, GlideSettings& settings) {
   for (const std::string& line : lines) {
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
+    auto setting = SplitKeyValue(line);
+    if (!setting) continue;
     // Blanks go first, then the TABs that line up the "=": a blank before
     // those TABs stays and the key is not recognised.
-    std::string key = ToLower(Trim(std::string_view(line).substr(0, eq)));
+    std::string& key = setting->key;
     while (!key.empty() && key.back() == '\t') key.pop_back();
     for (const KeyRule& rule : kRules) {
       if (key == rule.key) {
-        Apply(rule, std::string_view(line).substr(eq + 1), settings);
+        Apply(rule, setting->value, settings);
         break;
       }
     }

@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/textfile.h"
 #include "common/emulator.h"
+#include "common/textrules.h"
 
 namespace vorn {
 namespace {
@@ -61,22 +62,20 @@ const KeyRule kRules[] = {
 
 void Apply(const KeyRule& rule, std::string_view valueText, RendererSettings& s) {
   if (rule.on) s.*rule.on = true;
-  double value = LeadingValue(valueText);
   switch (rule.kind) {
     case Kind::Text:
       s.*rule.text = NumericText(valueText);
       return;
     case Kind::Depth:
-      s.*rule.number = value == 16.0 ? 16 : 32;
+      s.*rule.number = LeadingValue(valueText) == 16.0 ? 16 : 32;
       return;
     case Kind::Tick:
-    case Kind::Index: {
-      double whole = RoundHalfEven(value);
-      double low = rule.kind == Kind::Tick ? 0.0 : -1.0;
-      double high = rule.kind == Kind::Tick ? 2.0 : static_cast<double>(RendererListEntries(rule.list).size()) - 1.0;
-      if (whole >= low && whole <= high) s.*rule.number = static_cast<int>(whole);
+      if (auto tick = WholeInRange(valueText, 0, 2)) s.*rule.number = *tick;
       return;
-    }
+    case Kind::Index:
+      if (auto index = WholeInRange(valueText, -1, static_cast<int>(RendererListEntries(rule.list).size()) - 1))
+        s.*rule.number = *index;
+      return;
   }
 }
 
@@ -96,13 +95,12 @@ std::pair<std::string, std::string> WindowSizePresetSize(std::string_view preset
 
 void ReadRendererSettingsLines(const std::vector<std::string>& lines, RendererSettings& settings) {
   for (const std::string& line : lines) {
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
     // Only blanks are trimmed: a tab before "=" leaves the key unrecognised.
-    std::string key = ToLower(Trim(std::string_view(line).substr(0, eq)));
+    auto setting = SplitKeyValue(line);
+    if (!setting) continue;
     for (const KeyRule& rule : kRules) {
-      if (key == rule.key) {
-        Apply(rule, std::string_view(line).substr(eq + 1), settings);
+      if (setting->key == rule.key) {
+        Apply(rule, setting->value, settings);
         break;
       }
     }

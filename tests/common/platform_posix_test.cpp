@@ -13,6 +13,7 @@ namespace {
 
 using test::ReadBytes;
 using test::TempDir;
+using test::WaitForLine;
 using test::WriteBytes;
 
 // Sets PATH for the scope of a test.
@@ -27,10 +28,6 @@ class ScopedPath {
   std::string old_;
 };
 
-std::string WaitFor(const std::string& path) {
-  for (int i = 0; i < 300 && (ReadBytes(path).empty() || ReadBytes(path).back() != '\n'); ++i) usleep(10000);
-  return ReadBytes(path);
-}
 
 TEST(StartProgram, RunsAWindowsProgramThroughWineFromThePath) {
   TempDir dir, bin;
@@ -45,8 +42,8 @@ TEST(StartProgram, RunsAWindowsProgramThroughWineFromThePath) {
                                        &reason))
         << reason;
   }
-  EXPECT_EQ(WaitFor(dir / "wine-args.txt"), dir / "Vorn.exe" + "\n20\n--use-config-file=/a b/vorn.cfg\n");
-  EXPECT_EQ(WaitFor(dir / "output.txt"), "from wine\n");
+  EXPECT_EQ(WaitForLine(dir / "wine-args.txt"), dir / "Vorn.exe" + "\n20\n--use-config-file=/a b/vorn.cfg\n");
+  EXPECT_EQ(WaitForLine(dir / "output.txt"), "from wine\n");
 }
 
 TEST(StartProgram, SaysWhyNothingStarted) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <random>
 
 #include "common/files.h"
 #include "common/textfile.h"
@@ -300,9 +298,9 @@ TEST(ControllerFile, ExampleRoundTripsWithoutGrowing) {
   for (int round = 0; round < 3; ++round) EXPECT_EQ(Write(Read(text)), text);
 }
 
-TEST(ControllerFile, LoadChoosesTheFileInUseAndResetsFirst) {
+// Which file is in use, and bad files, are in tests/config_files_test.cpp.
+TEST(ControllerFile, LoadResetsFirstAndTheFormFollowsTheFileRead) {
   TempDir dir;
-  ASSERT_TRUE(std::filesystem::create_directory(dir / "cfg"));
   const std::string game = "20 Soul Edge (JP) Ver. C";
   ControllerSettings s;
   s.CombosText = "stale";
@@ -311,99 +309,20 @@ TEST(ControllerFile, LoadChoosesTheFileInUseAndResetsFirst) {
   EXPECT_EQ(s.CombosText, "");
   EXPECT_EQ(s.KeyAssignment, ControllerSettings{}.KeyAssignment);
 
-  WriteBytes(dir / "controller.cfg", "");
-  EXPECT_FALSE(LoadControllerSettings(s, {dir.App(), false, game}));
-  EXPECT_FALSE(s.SectionedFile);
-
   WriteBytes(dir / "controller.cfg", "coin=k6\r\n");
-  EXPECT_TRUE(LoadControllerSettings(s, {dir.App(), true, game}));  // no own copy: the global file
-  EXPECT_EQ(s.KeyAssignment[0][0], 5);
-
+  EXPECT_TRUE(LoadControllerSettings(s, {dir.App(), true, game}));
+  EXPECT_TRUE(s.SectionedFile);
   WriteBytes(dir / ("cfg/" + game + "_controller.cfg"), "k7");
   EXPECT_TRUE(LoadControllerSettings(s, {dir.App(), true, game}));
   EXPECT_EQ(s.KeyAssignment[0][0], 6);
   EXPECT_FALSE(s.SectionedFile);
-  EXPECT_TRUE(LoadControllerSettings(s, {dir.App(), false, game}));
-  EXPECT_EQ(s.KeyAssignment[0][0], 5);
 }
 
-TEST(ControllerFile, SaveCopiesPerGameOnlyWhenTheGlobalFileWasWritten) {
+TEST(ControllerFile, SaveWritesTheExampleWithTheFoldersErrorFile) {
   ScopedClock clock(kNow);
   TempDir dir;
-  ASSERT_TRUE(std::filesystem::create_directory(dir / "cfg"));
-  const std::string game = "20 Soul Edge (JP) Ver. C";
-  const std::string own = dir / ("cfg/" + game + "_controller.cfg");
-  const ConfigLocation where{dir.App(), true, game};
-
-  EXPECT_EQ(SaveControllerSettings(ExampleSettings(), where, 0), SaveOutcome::Saved);
+  EXPECT_EQ(SaveControllerSettings(ExampleSettings(), {dir.App(), false, ""}, 0), SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes(dir / "controller.cfg"), kHeader + General(dir.App()) + kExampleBody);
-  EXPECT_EQ(ReadBytes(own), ReadBytes(dir / "controller.cfg"));
-
-  // A read-only global file stays, and so does the game's own copy.
-  WriteBytes(dir / "controller.cfg", "old global");
-  WriteBytes(own, "the game's own");
-  std::filesystem::permissions(dir / "controller.cfg", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  EXPECT_EQ(SaveControllerSettings(ExampleSettings(), where, 0), SaveOutcome::GlobalNotWritten);
-  EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "old global");
-  EXPECT_EQ(ReadBytes(own), "the game's own");
-}
-
-TEST(ControllerReader, BadInputNeverStopsTheReading) {
-  std::mt19937 rng(7);
-  std::string binary;
-  for (int i = 0; i < 64 * 1024; ++i) binary += static_cast<char>(rng() & 0xFF);
-  const std::string megabyte(1 << 20, '1');
-  std::string manyLines, manyCombos = "[combos]\r\n";
-  for (int i = 0; i < 100000; ++i) {
-    manyLines += i % 2 ? "[player2]\r\nc1=k1e\r\n" : "btn1=k1e\r\nk2\r\n";
-    manyCombos += "1=d\r\n";
-  }
-  struct Case {
-    const char* what;
-    std::string text;
-    std::function<void(const ControllerSettings&)> check;
-  } cases[] = {
-      {"binary", binary, [](const ControllerSettings&) {}},
-      {"NUL inside a line", std::string("coin=k6\0x\r\nup=k\0", 16),
-       [](const ControllerSettings& s) {
-         EXPECT_EQ(s.KeyAssignment[0][0], 0);  // "k6\0x" names nothing
-         EXPECT_EQ(s.KeyAssignment[0][7], 0);
-       }},
-      {"no final line end", "[player2]\r\ncoin=k6",
-       [](const ControllerSettings& s) { EXPECT_EQ(s.KeyAssignment[1][0], 5); }},
-      {"megabyte value", "coin=k" + megabyte + "\r\nup=k6",
-       [](const ControllerSettings& s) {
-         EXPECT_EQ(s.KeyAssignment[0][0], 0);
-         EXPECT_EQ(s.KeyAssignment[0][7], 5);
-       }},
-      {"megabyte combo line", "[combos]\r\n" + megabyte + "\r\n[player2]\r\ncoin=k6",
-       [](const ControllerSettings& s) {
-         EXPECT_EQ(s.CombosText.size(), (1u << 20) + 2);
-         EXPECT_EQ(s.KeyAssignment[1][0], 5);
-       }},
-      {"megabyte btn number", "btn" + megabyte + "=k6",
-       [](const ControllerSettings& s) { EXPECT_EQ(s.KeyAssignment, ControllerSettings{}.KeyAssignment); }},
-      {"100,000 lines", manyLines,
-       [](const ControllerSettings& s) {
-         EXPECT_EQ(s.KeyAssignment[1][8], 29);
-         EXPECT_EQ(s.ComboAssignments[1].size(), 50000u * 8);
-       }},
-      {"100,000 combo lines", manyCombos,
-       [](const ControllerSettings& s) { EXPECT_EQ(s.CombosText.size(), 100000u * 5); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ControllerSettings s = Read(c.text);
-    c.check(s);
-    // Whatever was read can be written back.
-    EXPECT_FALSE(Write(s).empty());
-  }
-
-  TempDir dir;
-  WriteBytes(dir / "controller.cfg", binary);
-  ControllerSettings s;
-  EXPECT_TRUE(LoadControllerSettings(s, {dir.App(), false, ""}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 
 #include "common/platform/platform.h"
 #include "common/textfile.h"
@@ -236,51 +235,12 @@ TEST(CoreOptionsFile, VersionRewriteWithNoFileWritesTheDefaults) {
   EXPECT_EQ(store.Read("Settings", "StartTrainer", "?"), "0");
 }
 
-TEST(CoreOptionsFile, PerGameCopyIsReadWhenPresentAndReplacedOnSave) {
+// The file and the settings are independent steps: a file that cannot be
+// written still lets the settings be stored. (The file's own rules for an
+// unwritable global file are in tests/config_files_test.cpp.)
+TEST(CoreOptionsDialog, AcceptStoresTheSettingsWhenTheFileCannotBeWritten) {
   TempDir dir;
-  const ConfigLocation where{dir.App(), true, "11 Strider 2 (USA)"};
-  const std::string own = dir / "cfg/11 Strider 2 (USA)_vorn.cfg";
-  WriteBytes(dir / "vorn.cfg", "--use-interpreter=yes\r\n");
-  WriteBytes(own, "--use-sound=no\r\n");
-
-  CoreOptions o = StartingCoreOptions(dir.App(), "0.5");
-  LoadCoreOptions(where, o);
-  EXPECT_FALSE(o.UseSound);
-  EXPECT_FALSE(o.UseInterpreter);  // the global file was not read
-
-  WriteBytes(own, "");  // an empty copy does not count: the global file is used
-  o = StartingCoreOptions(dir.App(), "0.5");
-  LoadCoreOptions(where, o);
-  EXPECT_TRUE(o.UseSound);
-  EXPECT_TRUE(o.UseInterpreter);
-
-  o.StereoExciter = true;
-  EXPECT_EQ(SaveCoreOptions(where, "0.5", o), SaveOutcome::Saved);
-  EXPECT_EQ(ReadBytes(own), ReadBytes(dir / "vorn.cfg"));
-  EXPECT_NE(ReadBytes(own).find("--sound-stereo-exciter=yes\r\n"), std::string::npos);
-
-  // Switch off: the game's copy is neither read nor written.
-  WriteBytes(own, "--use-sound=no\r\n");
-  o = StartingCoreOptions(dir.App(), "0.5");
-  LoadCoreOptions({dir.App(), false, "11 Strider 2 (USA)"}, o);
-  EXPECT_TRUE(o.UseSound);
-  SaveCoreOptions({dir.App(), false, "11 Strider 2 (USA)"}, "0.5", o);
-  EXPECT_EQ(ReadBytes(own), "--use-sound=no\r\n");
-}
-
-TEST(CoreOptionsFile, MissingCfgFolderIsNeitherCreatedNorReported) {
-  TempDir dir;
-  EXPECT_EQ(SaveCoreOptions({dir.App(), true, "11 Strider 2 (USA)"}, "0.9", StartingCoreOptions(dir.App(), "0.9")),
-            SaveOutcome::Saved);
-  EXPECT_TRUE(std::filesystem::exists(dir / "vorn.cfg"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "cfg"));
-}
-
-TEST(CoreOptionsFile, ReadOnlyGlobalFileIsReportedAndNotCopied) {
-  TempDir dir;
-  const std::string own = dir / "cfg/11 Strider 2 (USA)_vorn.cfg";
   WriteBytes(dir / "vorn.cfg", "--use-sound=no\r\n");
-  WriteBytes(own, "--use-interpreter=yes\r\n");
   std::filesystem::permissions(dir / "vorn.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
   MemorySettingsStore store;
@@ -292,55 +252,8 @@ TEST(CoreOptionsFile, ReadOnlyGlobalFileIsReportedAndNotCopied) {
   EXPECT_EQ(AcceptCoreOptions({dir.App(), true, "11 Strider 2 (USA)"}, "0.9", state, store),
             SaveOutcome::GlobalNotWritten);
   EXPECT_EQ(ReadBytes(dir / "vorn.cfg"), "--use-sound=no\r\n");
-  EXPECT_EQ(ReadBytes(own), "--use-interpreter=yes\r\n");
-  // The settings are independent steps and still written.
   EXPECT_EQ(store.Read("Settings", "ListAvailableGames", "?"), "1");
   EXPECT_EQ(store.Read("Settings", "StartTrainer", "?"), "1");
-}
-
-TEST(CoreOptionsFile, BadInputNeverBreaksTheReader) {
-  TempDir dir;
-  const ConfigLocation where{dir.App(), false, ""};
-  auto load = [&](const std::string& bytes) {
-    WriteBytes(dir / "vorn.cfg", bytes);
-    CoreOptions o = StartingCoreOptions(dir.App(), "0.5");
-    LoadCoreOptions(where, o);
-    return o;
-  };
-
-  std::mt19937 rng(7);
-  std::string binary(65536, '\0');
-  for (auto& ch : binary) ch = static_cast<char>(rng());
-  CoreOptions o = load(binary + "\r\n--use-interpreter=yes\r\n");
-  EXPECT_TRUE(o.UseInterpreter);
-
-  const char withNul[] = "--use-sound=no\0--use-sound=yes\r\n--use-interpreter=y\0es\r\n";
-  o = load(std::string(withNul, sizeof withNul - 1));
-  EXPECT_FALSE(o.UseSound);
-  EXPECT_FALSE(o.UseInterpreter);
-
-  o = load("--use-sound=no\r\n--stereo-exciter=yes\r\n--use-interpreter=yes");  // no final line end
-  EXPECT_FALSE(o.UseSound);
-  EXPECT_TRUE(o.UseInterpreter);
-
-  o = load("--roms-directory=" + std::string(1 << 20, 'a') + "\r\n--code-buffer-size=" + std::string(1 << 20, '9'));
-  EXPECT_EQ(o.RomsFolder.size(), std::size_t{1} << 20);
-  EXPECT_TRUE(o.CodeBufferSizeOn);
-  EXPECT_FALSE(o.CodeBufferSize.empty());
-
-  std::string many;
-  for (int i = 0; i < 100000; ++i) many += i % 2 ? "--use-sound=yes\r\n" : "--use-sound=no\n";
-  o = load(many + "--trop-buffer-size=12\r");
-  EXPECT_TRUE(o.UseSound);
-  EXPECT_EQ(o.TropBufferSize, "12");
-
-  // A file that is a folder, or cannot be read, leaves the starting values.
-  TempDir other;
-  std::filesystem::create_directories(other / "vorn.cfg");
-  CoreOptions start = StartingCoreOptions(other.App(), "0.5");
-  o = start;
-  LoadCoreOptions({other.App(), false, ""}, o);
-  EXPECT_EQ(o, start);
 }
 
 struct PresetCase {

@@ -16,19 +16,17 @@ store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "LastUsedVersion=0.5"
 win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open"
 [ -e "$emu/vorn.cfg" ] && fail "vorn.cfg was rewritten although the release did not change"
 press "$win" Return
-wait_for_file "$emu/standin-args.txt" || fail "the stand-in emulator did not run"
+wait_for_standin "$emu" || fail "the stand-in emulator did not run"
 [ "$(head -n 1 "$emu/standin-args.txt")" = 1 ] || fail "game 1 was not started"
-boxes=""
-for _ in $(seq 1 60); do
-  boxes=$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | grep -vx "$win" || true)
-  [ -n "$boxes" ] && break
-  sleep 0.1
-done
-[ -n "$boxes" ] || fail "no message box for the error output"
-press "$(echo "$boxes" | head -n 1)" Return
-sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | grep -vx "$win" || true)" ] || fail "the message box did not close"
-kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+# Windows with the main window's title other than the main window itself.
+other_windows() { xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | grep -vx "$win" || true; }
+box_open() { [ -n "$(other_windows)" ]; }
+box_closed() { ! box_open; }
+wait_until 6 box_open || fail "no message box for the error output"
+press "$(other_windows | head -n 1)" Return
+wait_until 5 box_closed || fail "the message box did not close"
+exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
+pid=""
 
 # 2. The missing emulator: the message, then the folder chooser; cancelled,
 # start-up goes on with "Play" disabled and writes nothing into the folder
@@ -44,7 +42,8 @@ chooser=$(wait_for_window '^Choose the folder that holds Vorn\.exe$') || fail "t
 press "$chooser" Escape
 win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open after the chooser was cancelled"
 press "$win" Return
-sleep 2.5
+exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
+pid=""
 [ -e "$empty/VornFE.bat" ] && fail "Play was not disabled"
 [ -z "$(ls -A "$empty")" ] || fail "start-up wrote into the folder without the emulator: $(ls -A "$empty")"
 echo "PASS"

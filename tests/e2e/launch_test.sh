@@ -25,20 +25,21 @@ grep -q -- '--use-slow-geometry=no' "$emu/vorn.cfg" || fail "vorn.cfg was not re
 grep -q -- '--use-fast-mem' "$emu/vorn.cfg" && fail "vorn.cfg holds 0.5-only lines"
 
 press "$win" Return
-wait_for_file "$emu/standin-args.txt" || fail "the stand-in emulator did not run"
+wait_for_standin "$emu" || fail "the stand-in emulator did not run"
 printf '"%s/Vorn.exe" 71 --use-config-file="%s/vorn.cfg" >output.txt\r\n' "$emu" "$emu" > "$tmp/expected.bat"
 cmp "$tmp/expected.bat" "$emu/VornFE.bat" || fail "VornFE.bat differs: $(cat -A "$emu/VornFE.bat")"
 printf '71\n--use-config-file=%s/vorn.cfg\n' "$emu" > "$tmp/expected.args"
 cmp "$tmp/expected.args" "$emu/standin-args.txt" || fail "arguments differ: $(cat "$emu/standin-args.txt")"
 [ "$(cat "$emu/standin-cwd.txt")" = "$emu" ] || fail "working folder was $(cat "$emu/standin-cwd.txt")"
 
-# After the 2-second check the window is still there (no error, "Close" off); File > Exit closes it.
-sleep 2.5
-win=$(wait_for_window '^Vorn Front-End 2\.03$' 5) || fail "the main window closed"
-[ "$(echo "$win" | wc -l)" = 1 ] || fail "an unexpected second window (message box?) is open"
-press "$win" alt+f x
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "File > Exit did not close the launcher"
+# File > Exit waits behind the launch's 2-second check; after it the window is
+# still there (no error, "Close" off) and the menu closes it. A message box
+# would take the keys and keep the launcher running.
+if ! exit_launcher "$win" "$pid"; then
+  [ "$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | wc -l)" = 1 ] ||
+    fail "an unexpected second window (message box?) is open"
+  fail "File > Exit did not close the launcher"
+fi
 pid=""
 ini="$XDG_CONFIG_HOME/VornFE/VornFE.ini"
 for line in LastUsedGame=70 Close=0 GameSetting=1 Log=0 LastUsedVersion=1.02 LastUsedRenderer=0; do

@@ -45,20 +45,46 @@ wait_for_window() {
   return 1
 }
 
-wait_for_file() {
-  local file="$1" limit="${2:-20}"
+# wait_until SECONDS COMMAND...: polls COMMAND until it succeeds; fails after
+# SECONDS. COMMAND runs anew each time, so it is a command or function, not a
+# test of a text expanded once.
+wait_until() {
+  local limit="$1"; shift
   for _ in $(seq 1 $((limit * 10))); do
-    [ -s "$file" ] && return 0
+    "$@" && return 0
     sleep 0.1
   done
   return 1
 }
 
+# A file holding at least one whole line: not empty and ending in a line end.
+has_whole_line() { [ -s "$1" ] && [ -z "$(tail -c 1 "$1")" ]; }
+
+# wait_for_standin FOLDER [SECONDS]: waits until the stand-in in FOLDER has
+# recorded its arguments and, last, its working folder.
+wait_for_standin() {
+  wait_until "${2:-20}" has_whole_line "$1/standin-cwd.txt" && has_whole_line "$1/standin-args.txt"
+}
+
+# wait_for_exit PID [SECONDS]: waits until the process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_for_exit() { wait_until "${2:-5}" ended "$1"; }
+
+# exit_launcher WINDOW PID: File > Exit. Keys wait in the queue behind any
+# handler still running, so once the launcher has ended everything pressed
+# before has been handled.
+exit_launcher() {
+  press "$1" alt+f x
+  wait_for_exit "$2" 10
+}
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
 # press WINDOW KEYS...: focuses the window and types the keys through XTEST.
 press() {
   local win="$1"; shift
   xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.2
+  wait_until 2 has_focus "$win" || true
   xdotool key --delay 80 "$@"
 }
 

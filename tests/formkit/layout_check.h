@@ -49,11 +49,11 @@ inline void ExpectTidyLayout(const QWidget& form, std::initializer_list<const ch
       if (w->objectName() == QString::fromUtf8(n)) return true;
     return false;
   };
-  // Named first: `findChildren() << &form` in the loop head would iterate a
-  // list destroyed before the loop body runs.
-  QList<const QWidget*> all = form.findChildren<const QWidget*>();
-  all << &form;
-  for (const QWidget* parent : all) {
+  // A named list: `findChildren() << &form` in the loop head would iterate a
+  // temporary that is gone by the first pass.
+  QList<const QWidget*> parents = form.findChildren<const QWidget*>();
+  parents << &form;
+  for (const QWidget* parent : parents) {
     if (!parent->isVisibleTo(&form) && parent != &form) continue;
     const auto kids = parent->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* w : kids) {

@@ -14,6 +14,7 @@ namespace {
 
 using test::ReadBytes;
 using test::TempDir;
+using test::WaitForLine;
 using test::WriteBytes;
 
 const char kSoulEdge[] = "20 Soul Edge (JP) Ver. C";
@@ -81,18 +82,12 @@ TEST(CopyGameControllerFile, ReplacesTheGlobalFileOnlyWithGameSettingOn) {
   EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "own");
 }
 
-// A stand-in emulator: a script that records its arguments and folder and
-// prints what the test asks for.
+// A stand-in emulator: a script that records its arguments and folder,
+// prints what the test asks for, and then records that it is done.
 void WriteStandIn(const TempDir& dir, const std::string& output) {
-  WriteBytes(dir / "Vorn.exe",
-             "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PWD/args.txt\"\npwd > cwd.txt\nprintf '" + output + "'\n");
+  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PWD/args.txt\"\npwd > cwd.txt\nprintf '" + output +
+                                   "'\necho done > done.txt\n");
   std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
-}
-
-std::string WaitForFile(const std::string& path) {
-  // The stand-in writes each line whole; wait until it is there.
-  for (int i = 0; i < 200 && (ReadBytes(path).empty() || ReadBytes(path).back() != '\n'); ++i) usleep(10000);
-  return ReadBytes(path);
 }
 
 TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
@@ -102,8 +97,7 @@ TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
   int waited = 0;
   LaunchResult r = RunLaunch({dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL}, [&](int ms) {
     waited = ms;
-    WaitForFile(dir / "cwd.txt");
-    usleep(50000);
+    WaitForLine(dir / "done.txt");
   });
   EXPECT_TRUE(r.batchWritten);
   EXPECT_EQ(waited, 2000);
@@ -119,8 +113,7 @@ TEST(RunLaunch, OnlyAnUpperCaseErrorCounts) {
     TempDir dir;
     WriteStandIn(dir, printed);
     LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [&](int) {
-      WaitForFile(dir / "cwd.txt");
-      usleep(50000);
+      WaitForLine(dir / "done.txt");
     });
     EXPECT_EQ(!r.errorOutput.empty(), reported) << printed;
   }
@@ -134,8 +127,8 @@ TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
   LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int) { waited = true; });
   EXPECT_FALSE(r.batchWritten);
   EXPECT_FALSE(waited);
-  EXPECT_EQ(WaitForFile(dir / "args.txt"), "3\n");
-  EXPECT_EQ(WaitForFile(dir / "cwd.txt"), dir.path().string() + "\n");
+  EXPECT_EQ(WaitForLine(dir / "args.txt"), "3\n");
+  EXPECT_EQ(WaitForLine(dir / "cwd.txt"), dir.path().string() + "\n");
   EXPECT_TRUE(r.errorOutput.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "output.txt"));
 }
@@ -153,7 +146,7 @@ TEST(RunLaunch, ABatchFileLeftFromAnEarlierLaunchIsNotRunInsteadOfTheNewOne) {
   LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [](int) {});
   EXPECT_FALSE(r.batchWritten);
   EXPECT_EQ(ReadBytes(dir / "VornFE.bat"), oldLine);
-  EXPECT_EQ(WaitForFile(record / "args.txt"), "3\n");
+  EXPECT_EQ(WaitForLine(record / "args.txt"), "3\n");
 }
 
 TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "common/branding.h"
@@ -16,8 +15,6 @@ namespace {
 using test::ReadBytes;
 using test::ScopedClock;
 using test::TempDir;
-using test::WriteBytes;
-using namespace std::string_literals;
 
 constexpr LocalDateTime kStamp{2026, 12, 15, 0, 0, 0};  // midnight: the date alone
 
@@ -216,80 +213,6 @@ TEST(GlideSettingsFile, SavedSettingsReadBackAndUnlistedKeysAreSavedAsNone) {
     *key = NormalizeToggleKey(*key);
   }
   EXPECT_EQ(GlideSettingsText(odd), Header() + kDefaultBody);
-}
-
-TEST(GlideSettingsFile, LoadUsesTheGamesCopyWhenItHasOneAndSaveCopiesToIt) {
-  TempDir dir;
-  const std::string game = "20 Soul Edge (JP) Ver. C";
-  const std::string own = dir / ("cfg/" + game + "_glide_renderer.cfg");
-  ConfigLocation perGame{dir.App(), true, game};
-
-  GlideSettings s;
-  EXPECT_FALSE(LoadGlideSettings(perGame, s));
-  EXPECT_EQ(s, GlideSettings{});
-
-  WriteBytes(dir / "glide_renderer.cfg", "Key_ShowFPS\t\t= 0x70\r\n");
-  EXPECT_TRUE(LoadGlideSettings(perGame, s));  // no game copy: the global file
-  EXPECT_EQ(s.Key_ShowFPS, 112);
-
-  WriteBytes(own, "OffScreenDrawing\t= 2\r\n");
-  s = {};
-  EXPECT_TRUE(LoadGlideSettings(perGame, s));
-  EXPECT_TRUE(s.OffScreenDrawingShown);
-  EXPECT_EQ(s.Key_ShowFPS, 0);
-
-  GlideSettings changed;
-  changed.Key_ShowFPS = 122;
-  EXPECT_EQ(SaveGlideSettings(perGame, changed), SaveOutcome::Saved);
-  const std::string written = ReadBytes(dir / "glide_renderer.cfg");
-  EXPECT_NE(written.find("\r\nKey_ShowFPS\t\t= 0x7A\r\n"), std::string::npos);
-  EXPECT_EQ(ReadBytes(own), written);
-
-  // A list text that cannot be a file name never names a per-game copy.
-  ConfigLocation bad{dir.App(), true, "../escape"};
-  EXPECT_EQ(SaveGlideSettings(bad, GlideSettings{}), SaveOutcome::Saved);
-  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape_glide_renderer.cfg"));
-}
-
-TEST(GlideSettingsFile, MalformedFilesNeverCrashTheReader) {
-  TempDir dir;
-  ConfigLocation where{dir.App(), false, ""};
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::function<void(const GlideSettings&)> check;
-  } cases[] = {
-      {"binary with NUL", "\x00\x01=\xff\r\nKey_ShowFPS = 0x\0A\r\nShowFPS\t= 0\0 9\r\n\x90=\x90"s,
-       [](const GlideSettings& s) {
-         EXPECT_EQ(s.Key_ShowFPS, 0);
-         EXPECT_EQ(s.ShowFPS, 0);
-       }},
-      {"no final line end", "Resolution = 3\r\nKey_Filtering = 0x41",
-       [](const GlideSettings& s) {
-         EXPECT_EQ(s.Resolution, 3);
-         EXPECT_EQ(s.Key_Filtering, 65);
-       }},
-      {"1 MB lines", "Key_ShowFPS = 0x4" + std::string(1 << 20, 'F') + "\r\nFramerateManual = " +
-                         std::string(1 << 20, '9') + "\r\nResolution\t" + std::string(1 << 20, '\t') + "= 1\r\n",
-       [](const GlideSettings& s) {
-         EXPECT_EQ(s.Key_ShowFPS, 0x4F);
-         EXPECT_EQ(s.FramerateManual, "100");
-         EXPECT_EQ(s.Resolution, 1);
-       }},
-  };
-  for (const auto& c : cases) {
-    WriteBytes(dir / "glide_renderer.cfg", c.bytes);
-    GlideSettings s;
-    EXPECT_TRUE(LoadGlideSettings(where, s)) << c.what;
-    c.check(s);
-  }
-
-  std::string many;
-  for (int i = 0; i < 100000; ++i) many += "Resolution\t\t= " + std::to_string(i % 24) + "\r\n";
-  WriteBytes(dir / "glide_renderer.cfg", many);
-  GlideSettings s;
-  EXPECT_TRUE(LoadGlideSettings(where, s));
-  EXPECT_EQ(s.Resolution, 99999 % 24);
 }
 
 }  // namespace

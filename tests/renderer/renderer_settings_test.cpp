@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "common/branding.h"
@@ -16,9 +15,7 @@ namespace {
 using test::ReadBytes;
 using test::ScopedClock;
 using test::TempDir;
-using test::WriteBytes;
 
-using namespace std::string_literals;
 
 constexpr LocalDateTime kStamp{2026, 12, 15, 14, 5, 9};
 
@@ -262,103 +259,6 @@ TEST(RendererSettingsFile, SavedSettingsReadBackAndSwitchedOffLinesComeBackOn) {
   EXPECT_EQ(wide.YSize, "480");
   EXPECT_EQ(Body(wide)[0], "XSize = 800");
   EXPECT_EQ(Body(wide)[1], "YSize = 480");
-}
-
-TEST(RendererSettingsFile, LoadUsesTheGamesCopyWhenItHasOneAndSaveCopiesToIt) {
-  ScopedClock clock(kStamp);
-  TempDir dir;
-  const std::string game = "20 Soul Edge (JP) Ver. C";
-  const std::string own = dir / ("cfg/" + game + "_renderer.cfg");
-  ConfigLocation perGame{dir.App(), true, game};
-  ConfigLocation global{dir.App(), false, game};
-
-  RendererSettings s;
-  EXPECT_FALSE(LoadRendererSettings(perGame, s));  // nothing on disk
-  EXPECT_EQ(s, RendererSettings{});
-
-  WriteBytes(dir / "renderer.cfg", "ShowFPS = 0\r\n");
-  WriteBytes(own, "");  // an empty copy does not count
-  EXPECT_TRUE(LoadRendererSettings(perGame, s));
-  EXPECT_EQ(s.ShowFPS, 0);
-
-  WriteBytes(own, "ShowFPS = 2\r\n");
-  s = {};
-  EXPECT_TRUE(LoadRendererSettings(perGame, s));
-  EXPECT_EQ(s.ShowFPS, 2);
-  s = {};
-  EXPECT_TRUE(LoadRendererSettings(global, s));
-  EXPECT_EQ(s.ShowFPS, 0);
-
-  RendererSettings changed;
-  changed.FullScreen = 1;
-  EXPECT_EQ(SaveRendererSettings(perGame, changed), SaveOutcome::Saved);
-  const std::string written = ReadBytes(dir / "renderer.cfg");
-  EXPECT_NE(written.find("\r\nFullScreen = 1\r\n"), std::string::npos);
-  EXPECT_EQ(ReadBytes(own), written);
-
-  // Saving without the switch leaves the game's copy alone.
-  EXPECT_EQ(SaveRendererSettings(global, RendererSettings{}), SaveOutcome::Saved);
-  EXPECT_EQ(ReadBytes(own), written);
-}
-
-TEST(RendererSettingsFile, ASaveWithoutCfgFolderOrWithAReadOnlyGlobalFile) {
-  TempDir dir;
-  ConfigLocation perGame{dir.App(), true, "1 Game"};
-  EXPECT_EQ(SaveRendererSettings(perGame, RendererSettings{}), SaveOutcome::Saved);
-  EXPECT_TRUE(std::filesystem::exists(dir / "renderer.cfg"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "cfg"));
-
-  // The game's own copy survives a global file that cannot be replaced.
-  WriteBytes(dir / "cfg/1 Game_renderer.cfg", "ShowFPS = 2\r\n");
-  std::filesystem::permissions(dir / "renderer.cfg", std::filesystem::perms::owner_read);
-  RendererSettings changed;
-  changed.ShowFPS = 0;
-  EXPECT_EQ(SaveRendererSettings(perGame, changed), SaveOutcome::GlobalNotWritten);
-  EXPECT_EQ(ReadBytes(dir / "cfg/1 Game_renderer.cfg"), "ShowFPS = 2\r\n");
-}
-
-TEST(RendererSettingsFile, MalformedFilesNeverCrashTheReader) {
-  TempDir dir;
-  ConfigLocation where{dir.App(), false, ""};
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::function<void(const RendererSettings&)> check;
-  } cases[] = {
-      {"binary with NUL",
-       "\x00\xff\xfe=\x01\r\nShow\0FPS = 0\r\nShowFPS = 0\0 = 2\r\n\x80\x81=\xff"s,
-       [](const RendererSettings& s) { EXPECT_EQ(s.ShowFPS, 0); }},
-      {"no final line end", "FullScreen = 0\r\nFullScreen = 1",
-       [](const RendererSettings& s) { EXPECT_EQ(s.FullScreen, 1); }},
-      {"LF and CR alone", "FullScreen = 1\nDithering = 1\rShowFPS = 0",
-       [](const RendererSettings& s) {
-         EXPECT_EQ(s.FullScreen, 1);
-         EXPECT_EQ(s.Dithering, 1);
-         EXPECT_EQ(s.ShowFPS, 0);
-       }},
-      {"1 MB line", "XSize = " + std::string(1 << 20, '9') + "\r\nShowFPS = " + std::string(1 << 20, ' ') + "0\r\n",
-       [](const RendererSettings& s) {
-         EXPECT_TRUE(s.WindowSizeOn);
-         EXPECT_FALSE(s.XSize.empty());
-         EXPECT_LT(s.XSize.size(), 32u);
-         EXPECT_EQ(s.ShowFPS, 0);
-       }},
-  };
-  for (const auto& c : cases) {
-    WriteBytes(dir / "renderer.cfg", c.bytes);
-    RendererSettings s;
-    EXPECT_TRUE(LoadRendererSettings(where, s)) << c.what;
-    c.check(s);
-  }
-
-  std::string many;
-  for (int i = 0; i < 100000; ++i) many += "ShowFPS = " + std::to_string(i % 3) + "\r\n";
-  many += "Blending = 2\r\n";
-  WriteBytes(dir / "renderer.cfg", many);
-  RendererSettings s;
-  EXPECT_TRUE(LoadRendererSettings(where, s));
-  EXPECT_EQ(s.ShowFPS, 99999 % 3);
-  EXPECT_EQ(s.Blending, 2);
 }
 
 }  // namespace
