@@ -18,7 +18,7 @@ box=$(wait_for_window '^VoRn Front End$') || fail "the missing-emulator message 
 press "$box" Return
 dialog=$(wait_for_window '^Choose the folder that holds Vorn\.exe$') || fail "the folder chooser did not open"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-sleep 0.3
+wait_until 2 has_focus "$dialog" || true
 xdotool type --delay 10 "$emu"
 xdotool key Return
 win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open after choosing"
@@ -26,11 +26,8 @@ win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not
 grep -q -- '--use-slow-geometry=no' "$emu/vorn.cfg" || fail "start-up did not go on with the chosen folder"
 
 press "$win" Return   # "Play" on the chosen folder
-wait_for_file "$emu/standin-args.txt" || fail "the stand-in emulator did not run"
-sleep 2.5
-press "$win" alt+f x
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "File > Exit did not close the launcher"
+wait_for_standin "$emu" || fail "the stand-in emulator did not run"
+exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
 pid=""
 ini="$XDG_CONFIG_HOME/VornFE/VornFE.ini"
 grep -qx "AppPath=$emu/" "$ini" || fail "the chosen folder was not stored: $(cat "$ini")"

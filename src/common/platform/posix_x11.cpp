@@ -15,11 +15,8 @@
 #include <system_error>
 
 #include "common/platform/platform.h"
-<<<<<<< HEAD
 #include "common/platform/posix_wine.h"
-=======
 #include "common/textrules.h"
->>>>>>> main
 
 namespace vorn::platform {
 namespace {
