@@ -51,7 +51,7 @@ struct ProgramStart {
   // Where a Windows program needs a loader (Linux): the Wine program, a name
   // looked up on the PATH or a full path, and its prefix (empty: Wine's own).
   std::string wineCommand = "wine";
-  std::string winePrefix;
+  std::string winePrefix{};
 };
 
 // Starts the program and returns at once. False, with a reason a person can
