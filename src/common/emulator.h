@@ -23,7 +23,9 @@ inline constexpr char kShotsFolder[] = "shots";
 inline constexpr char kRomsFolder[] = "roms";
 inline constexpr char kControllerErrorFile[] = "jverror.txt";
 
-// The running emulator's window caption: this beginning and the makers' notice.
-inline constexpr char kWindowTitle[] = "VoRn 2002 0.9-beta";
+// The beginning of the release 0.9 emulator's window caption; the makers'
+// notice that ends it is not known here ("Settings"/"EmulatorTitle" holds the
+// whole caption when the user sets it).
+inline constexpr char kWindowTitleBeginning[] = "VoRn 2002 0.9-beta";
 
 }  // namespace vorn::emu

@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 14> kPrefs = {{
+constexpr std::array<PrefInfo, 15> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -24,6 +24,7 @@ constexpr std::array<PrefInfo, 14> kPrefs = {{
     {"Settings", "StartTrainer", "0"},
     {"Settings", "ListAvailableGames", "0"},
     {"BG", "Size", "2"},
+    {"Settings", "EmulatorTitle", ""},
     {"Settings", "WineCommand", "wine"},
     {"Settings", "WinePrefix", ""},
 }};

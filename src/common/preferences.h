@@ -22,6 +22,7 @@ enum class Pref {
   StartTrainer,
   ListAvailableGames,
   BackgroundSize,
+  EmulatorTitle,  // the emulator window's whole caption; set by hand, never written
   WineCommand,
   WinePrefix,
 };

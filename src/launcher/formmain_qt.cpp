@@ -23,6 +23,7 @@
 
 #include <algorithm>
 
+#include "background/formbezel_qt.h"
 #include "common/branding.h"
 #include "common/files.h"
 #include "common/qtext_qt.h"
@@ -402,7 +403,13 @@ void FormMain::Launch() {
   outputWatch_ = OutputWatch::After(state, result);
   outputClock_.start();
   if (outputWatch_.Finished()) tmrOutput_->stop(); else tmrOutput_->start();
-  if (mnuOptionBezel_->isChecked()) return;  // the background window comes with its own dialog
+  if (mnuOptionBezel_->isChecked()) {
+    // The launch ends when the background window closes; "&Close" is not consulted.
+    auto hosting = platform::OpenWindowHosting();
+    FormBezel bezel({SelectedGameText(), currentPicture_}, store_, SystemDesktop(), *hosting, this);
+    bezel.exec();
+    return;
+  }
   if (chkClose_->isChecked()) close();
 }
 

@@ -75,3 +75,56 @@ bool RunsThroughWine(const std::string& program);
 void StartWineServer(const std::string& wineCommand, const std::string& winePrefix);
 
 }  // namespace vorn::platform
+
+// ---------------------------------------------------------------------------
+// Hosting another program's top-level window inside a window of ours (the
+// background window hosts the emulator's). Handles are the native ones: an
+// X11 Window id or a Windows HWND.
+#include <cstdint>
+#include <memory>
+
+namespace vorn::platform {
+
+using NativeWindow = std::uintptr_t;
+
+struct WindowRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// A window caption to look for: the whole caption, or its beginning.
+struct WindowTitle {
+  std::string text;
+  bool whole = true;
+  bool Matches(std::string_view title) const { return whole ? title == text : title.starts_with(text); }
+};
+
+// What the windowing system puts around a top-level window's drawing area.
+struct WindowDecorations {
+  // True where caption and frame belong to the window itself (Windows); on
+  // X11 a program's window is its drawing area alone.
+  bool insideWindow = false;
+  std::optional<int> frame;    // sizing-frame height; none when it cannot be read
+  std::optional<int> caption;  // caption-bar height; likewise
+};
+
+class WindowHosting {
+ public:
+  virtual ~WindowHosting() = default;
+  virtual WindowDecorations Decorations() = 0;
+  // The first top-level window whose caption `title` matches; on X11 only a
+  // shown one (a program maps its window again after an early re-parent).
+  virtual std::optional<NativeWindow> FindTopLevel(const WindowTitle& title) = 0;
+  // Makes `window` a child of `host` at `place` (host client coordinates);
+  // again for a window it already holds, which only moves it. False when it
+  // did not end up there (window gone, host not yet known to the system).
+  virtual bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) = 0;
+  // Hides the window and makes it top-level again; its program runs on.
+  virtual void Release(NativeWindow window) = 0;
+};
+
+// The system's hosting: on X11 over a connection of its own to $DISPLAY
+// (without one every call finds nothing and fails).
+std::unique_ptr<WindowHosting> OpenWindowHosting();
+
+}  // namespace vorn::platform

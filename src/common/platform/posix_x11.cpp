@@ -194,3 +194,194 @@ bool ProcessRunning(long processId) {
 }
 
 }  // namespace vorn::platform
+
+// ---------------------------------------------------------------------------
+// Hosting another program's window (X11). A Wine program's top-level window is
+// one X window holding its drawing area alone; a window manager draws caption
+// and frame in a frame window of its own around it.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace vorn::platform {
+namespace {
+
+// Xlib reports a failed request through one process-wide handler whose
+// default ends the program; a window that has gone must only fail the call.
+int g_xErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+  ++g_xErrors;
+  return 0;
+}
+
+class XErrorTrap {
+ public:
+  explicit XErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);
+    g_xErrors = 0;
+    previous_ = XSetErrorHandler(CountXError);
+  }
+  ~XErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+  bool Failed() {
+    XSync(display_, False);
+    return g_xErrors != 0;
+  }
+
+ private:
+  Display* display_;
+  int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+class X11WindowHosting final : public WindowHosting {
+ public:
+  X11WindowHosting() : display_(XOpenDisplay(nullptr)) {
+    if (display_) {
+      root_ = DefaultRootWindow(display_.get());
+      netWmName_ = XInternAtom(display_.get(), "_NET_WM_NAME", False);
+      utf8String_ = XInternAtom(display_.get(), "UTF8_STRING", False);
+      wmState_ = XInternAtom(display_.get(), "WM_STATE", False);
+    }
+  }
+
+  WindowDecorations Decorations() override { return {}; }
+
+  std::optional<NativeWindow> FindTopLevel(const WindowTitle& title) override {
+    if (!display_) return std::nullopt;
+    XErrorTrap trap(display_.get());
+    // Depth 0 is the root's children; under a window manager the program's
+    // window sits inside the manager's frame one or two levels down.
+    return Search(root_, title, 0);
+  }
+
+  bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
+    if (!display_) return false;
+    Display* d = display_.get();
+    XErrorTrap trap(d);
+    const Window w = static_cast<Window>(window);
+    const Window h = static_cast<Window>(host);
+    XWindowAttributes hostAttributes;
+    if (!XGetWindowAttributes(d, h, &hostAttributes)) return false;
+    auto parent = Parent(w);
+    if (!parent) return false;
+    if (*parent != h) {
+      // A managed window is withdrawn first and handed back to the root;
+      // re-parented under the manager's nose it would be unmapped again.
+      if (*parent != root_ || IsManaged(w)) {
+        XWithdrawWindow(d, w, DefaultScreen(d));
+        XFlush(d);
+        for (int waited = 0; waited < 2000 && (Parent(w) != root_ || IsManaged(w)); waited += 20)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      XReparentWindow(d, w, h, place.x, place.y);
+    }
+    XMoveResizeWindow(d, w, place.x, place.y, static_cast<unsigned>(std::max(place.width, 1)),
+                      static_cast<unsigned>(std::max(place.height, 1)));
+    XMapWindow(d, w);  // a withdrawn window comes back; a shown one is unaffected
+    return !trap.Failed() && Parent(w) == h;
+  }
+
+  void Release(NativeWindow window) override {
+    if (!display_) return;
+    XErrorTrap trap(display_.get());
+    // Unmapped first: a window manager would take a shown top-level window
+    // back and show it.
+    XUnmapWindow(display_.get(), static_cast<Window>(window));
+    XReparentWindow(display_.get(), static_cast<Window>(window), root_, 0, 0);
+  }
+
+ private:
+  std::optional<NativeWindow> Search(Window parent, const WindowTitle& title, int depth) {
+    Window rootReturn = 0, parentReturn = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_.get(), parent, &rootReturn, &parentReturn, &children, &count)) return std::nullopt;
+    std::vector<Window> list(children, children + count);
+    if (children) XFree(children);
+    for (Window c : list) {
+      // A window found before its program maps it would be mapped again on
+      // the root by that program: only a shown window is taken.
+      if (Shown(c) && title.Matches(Caption(c))) return static_cast<NativeWindow>(c);
+      if (depth < 2)
+        if (auto found = Search(c, title, depth + 1)) return found;
+    }
+    return std::nullopt;
+  }
+
+  bool Shown(Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_.get(), w, &a) && a.map_state == IsViewable;
+  }
+
+  std::string Caption(Window w) {
+    Display* d = display_.get();
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, netWmName_, 0, 1024, False, utf8String_, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
+      std::string text(reinterpret_cast<char*>(data), items);
+      XFree(data);
+      if (type == utf8String_ && format == 8) return text;
+    }
+    XTextProperty property{};
+    std::string text;
+    if (XGetWMName(d, w, &property) && property.value) {
+      char** list = nullptr;
+      int n = 0;
+      if (Xutf8TextPropertyToTextList(d, &property, &list, &n) >= Success && list) {
+        if (n > 0 && list[0]) text = list[0];
+        XFreeStringList(list);
+      }
+      XFree(property.value);
+    }
+    return text;
+  }
+
+  std::optional<Window> Parent(Window w) {
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_.get(), w, &rootReturn, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    return parent;
+  }
+
+  // A window manager marks the windows it manages with WM_STATE (Normal or
+  // Iconic); a withdrawn window has none or the Withdrawn state.
+  bool IsManaged(Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_.get(), w, wmState_, 0, 2, False, wmState_, &type, &format, &items, &after,
+                           &data) != Success || !data)
+      return false;
+    bool managed = format == 32 && items >= 1 && reinterpret_cast<long*>(data)[0] != WithdrawnState;
+    XFree(data);
+    return managed;
+  }
+
+  std::unique_ptr<Display, DisplayCloser> display_;
+  Window root_ = 0;
+  Atom netWmName_ = 0, utf8String_ = 0, wmState_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowHosting> OpenWindowHosting() { return std::make_unique<X11WindowHosting>(); }
+
+}  // namespace vorn::platform

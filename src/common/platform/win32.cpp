@@ -364,3 +364,76 @@ bool RunsThroughWine(const std::string&) { return false; }
 void StartWineServer(const std::string&, const std::string&) {}
 
 }  // namespace vorn::platform
+
+// ---------------------------------------------------------------------------
+// Hosting another program's window (Win32): SetParent and MoveWindow on the
+// host's handle; the caption and frame are pushed outside the host's client
+// area by the caller's arithmetic.
+
+namespace vorn::platform {
+namespace {
+
+HWND H(NativeWindow w) { return reinterpret_cast<HWND>(w); }
+
+std::optional<int> Metric(int index) {
+  int value = GetSystemMetrics(index);
+  if (value <= 0) return std::nullopt;
+  return value;
+}
+
+std::string WindowCaption(HWND w) {
+  int length = GetWindowTextLengthW(w);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  int n = GetWindowTextW(w, text.data(), length + 1);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return Narrow(text);
+}
+
+struct CaptionSearch {
+  const WindowTitle* title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND w, LPARAM data) {
+  auto* search = reinterpret_cast<CaptionSearch*>(data);
+  if (!search->title->Matches(WindowCaption(w))) return TRUE;
+  search->found = w;
+  return FALSE;
+}
+
+class Win32WindowHosting final : public WindowHosting {
+ public:
+  WindowDecorations Decorations() override { return {true, Metric(SM_CYFRAME), Metric(SM_CYCAPTION)}; }
+
+  std::optional<NativeWindow> FindTopLevel(const WindowTitle& title) override {
+    HWND found = nullptr;
+    if (title.whole) {
+      found = FindWindowW(nullptr, Widen(title.text).c_str());
+    } else {
+      CaptionSearch search{&title};
+      EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
+      found = search.found;
+    }
+    if (!found) return std::nullopt;
+    return reinterpret_cast<NativeWindow>(found);
+  }
+
+  bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
+    if (!IsWindow(H(window)) || !IsWindow(H(host))) return false;
+    SetParent(H(window), H(host));
+    MoveWindow(H(window), place.x, place.y, place.width, place.height, TRUE);
+    return GetAncestor(H(window), GA_PARENT) == H(host);
+  }
+
+  void Release(NativeWindow window) override {
+    SetParent(H(window), nullptr);
+    ShowWindow(H(window), SW_HIDE);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowHosting> OpenWindowHosting() { return std::make_unique<Win32WindowHosting>(); }
+
+}  // namespace vorn::platform
