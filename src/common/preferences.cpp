@@ -1,15 +1,17 @@
 #include "common/preferences.h"
 
 #include <array>
+#include <cstdlib>
 
 #include "common/convert.h"
+#include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/textrules.h"
 
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 13> kPrefs = {{
+constexpr std::array<PrefInfo, 15> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -23,6 +25,8 @@ constexpr std::array<PrefInfo, 13> kPrefs = {{
     {"Settings", "ListAvailableGames", "0"},
     {"BG", "Size", "2"},
     {"Settings", "EmulatorTitle", ""},
+    {"Settings", "WineCommand", "wine"},
+    {"Settings", "WinePrefix", ""},
 }};
 
 }  // namespace
@@ -47,10 +51,66 @@ bool WritePref(SettingsStore& store, Pref pref, const std::string& value) {
   return store.Set(info.section, info.key, value);
 }
 
+namespace {
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+std::string ExpandPath(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
+    if (const char* home = std::getenv("HOME"); home && *home) {
+      out = home;
+      i = 1;
+    }
+  }
+  while (i < text.size()) {
+    if (text[i] != '$') {
+      out += text[i++];
+      continue;
+    }
+    const bool braced = i + 1 < text.size() && text[i + 1] == '{';
+    std::size_t start = i + (braced ? 2 : 1), end = start;
+    while (end < text.size() && IsNameChar(text[end])) ++end;
+    const bool closed = !braced || (end < text.size() && text[end] == '}');
+    const char* value = end > start && closed ? std::getenv(text.substr(start, end - start).c_str()) : nullptr;
+    if (!value) {  // not a variable, or not set: kept as written
+      out += text[i++];
+      continue;
+    }
+    out += value;
+    i = end + (braced ? 1 : 0);
+  }
+  return out;
+}
+
+std::string AsAppPath(const std::string& folder) {
+  std::string path = ExpandPath(folder);
+  if (path.empty() || path.back() != platform::Separator()) path += platform::Separator();
+  return path;
+}
+
 std::string ReadAppPath(const SettingsStore& store, const std::string& programFolder) {
   const auto& info = PrefKeyInfo(Pref::AppPath);
-  std::string path = store.Read(info.section, info.key, programFolder);
-  if (path.empty() || path.back() != platform::Separator()) path += platform::Separator();
+  return AsAppPath(store.Read(info.section, info.key, programFolder));
+}
+
+WineSettings ReadWineSettings(const SettingsStore& store) {
+  std::string command = ExpandPath(ReadPrefText(store, Pref::WineCommand));
+  if (command.empty()) command = PrefKeyInfo(Pref::WineCommand).fallback;
+  return {command, ExpandPath(ReadPrefText(store, Pref::WinePrefix))};
+}
+
+std::optional<std::string> PortableStorePath(const std::string& programFolder) {
+  std::string path = programFolder;
+  if (!path.empty() && path.back() != platform::Separator()) path += platform::Separator();
+  path += kPortableStoreFile;
+  // An empty file counts: "touch VornFE.ini" is how a user makes one.
+  if (!PathExists(path) || IsDirectory(path)) return std::nullopt;
   return path;
 }
 

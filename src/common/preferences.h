@@ -23,6 +23,8 @@ enum class Pref {
   ListAvailableGames,
   BackgroundSize,
   EmulatorTitle,  // the emulator window's whole caption; set by hand, never written
+  WineCommand,
+  WinePrefix,
 };
 
 struct PrefInfo {
@@ -47,7 +49,29 @@ bool WritePref(SettingsStore& store, Pref pref, const std::string& value);
 // The background picture chosen for a game: section "BG", the list text as key.
 inline constexpr char kBackgroundSection[] = "BG";
 
-// AppPath: "Settings"/"AppPath" or the launcher's own folder, ending in the separator.
+// A folder typed by hand: a leading "~" becomes $HOME, "$VAR" and "${VAR}"
+// the variable's value. A variable that is not set is left as written, so a
+// message names what the user typed rather than a wrong folder.
+std::string ExpandPath(const std::string& text);
+
+// AppPath: "Settings"/"AppPath" (expanded) or the launcher's own folder,
+// ending in the separator.
 std::string ReadAppPath(const SettingsStore& store, const std::string& programFolder);
+// A chosen or given folder as AppPath: expanded, ending in the separator.
+std::string AsAppPath(const std::string& folder);
+
+// How a Windows emulator is run on Linux: "Settings"/"WineCommand" (default
+// "wine" from the PATH) and "Settings"/"WinePrefix" (default: Wine's own),
+// both set by hand and expanded like AppPath.
+struct WineSettings {
+  std::string command;
+  std::string prefix;  // empty: Wine's own choice
+};
+WineSettings ReadWineSettings(const SettingsStore& store);
+
+// Portable mode: a "VornFE.ini" beside the program is the store instead of
+// the per-user one. The file's path when it is there.
+inline constexpr char kPortableStoreFile[] = "VornFE.ini";
+std::optional<std::string> PortableStorePath(const std::string& programFolder);
 
 }  // namespace vorn

@@ -32,10 +32,13 @@
 #include "formkit/click_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/picture_loader_qt.h"
+#include "launcher/icon.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
 #include "launcher/preview.h"
 #include "launcher/startup.h"
+#include "launcher/outputviewer_qt.h"
+#include "formkit/desktop_qt.h"
 
 namespace vorn {
 namespace {
@@ -63,24 +66,23 @@ QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKe
   return a;
 }
 
-// The launcher's icon, drawn rather than shipped: a joystick on a dark tile.
+// The launcher's icon: the one drawing the installed icon is written from too.
 QIcon LauncherIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) {
+  for (int size : {16, 32, 48, 64}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    qreal u = size / 16.0;
-    p.setBrush(QColor(32, 40, 72));
     p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
-    p.setBrush(QColor(200, 200, 210));
-    p.drawRoundedRect(QRectF(2 * u, 10 * u, 12 * u, 4 * u), u, u);
-    p.drawRect(QRectF(7.25 * u, 5 * u, 1.5 * u, 5.5 * u));
-    p.setBrush(QColor(220, 40, 40));
-    p.drawEllipse(QPointF(8 * u, 4.5 * u), 2.5 * u, 2.5 * u);
-    p.drawEllipse(QPointF(11.5 * u, 12 * u), 1 * u, 1 * u);
+    p.scale(size / kIconUnits, size / kIconUnits);
+    for (const IconShape& s : LauncherIconShapes()) {
+      p.setBrush(QColor(static_cast<QRgb>(s.rgb)));  // opaque: the alpha byte is ignored
+      const QRectF box(s.x, s.y, s.width, s.height);
+      if (s.kind == IconShape::Ellipse) p.drawEllipse(box);
+      else if (s.kind == IconShape::RoundedRect) p.drawRoundedRect(box, s.radius, s.radius);
+      else p.drawRect(box);
+    }
     p.end();
     icon.addPixmap(pixmap);
   }
@@ -99,6 +101,9 @@ FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& des
   loader_ = new PictureLoader(this);
   loader_->setObjectName(QStringLiteral("pictureLoader"));
   connect(loader_, &PictureLoader::Ready, this, &FormMain::OnPictureReady);
+  tmrOutput_ = new QTimer(this);
+  tmrOutput_->setInterval(kOutputWatchIntervalMs);
+  connect(tmrOutput_, &QTimer::timeout, this, &FormMain::OnOutputWatchTick);
   BuildMenus();
   BuildControls();
   SetPreviewShown(false);
@@ -251,6 +256,8 @@ void FormMain::BuildMenus() {
   mnuFileTrainer_ = MenuEntry(file, "mnuFileTrainer", "Start Trainer", QKeySequence(Qt::CTRL | Qt::Key_T));
   mnuFileSep1_ = file->addSeparator();
   mnuFileSep1_->setObjectName(QStringLiteral("mnuFileSep1"));
+  QAction* folder = MenuEntry(file, "mnuFileFolder", "Emulator &Folder...");
+  connect(folder, &QAction::triggered, this, &FormMain::ChooseEmulatorFolder);
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
   for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
   connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);
@@ -278,35 +285,12 @@ void FormMain::BuildMenus() {
 }
 
 void FormMain::Startup() {
-  appPath_ = ReadAppPath(store_, programFolder_);
-
-  vornVer_ = kDefaultVornVer;
-  std::string program = appPath_ + emu::kProgram;
-  emulatorFound_ = FileExists(program);
-  ApplyListState();
-  if (!emulatorFound_) {
-    Message(brand::kAppTitle, MissingFileMessage(program));
-  } else {
-    vornVer_ = DetectVornVersion(appPath_);
+  appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
+  if (!HoldsEmulator(appPath_)) {
+    Message(brand::kAppTitle, MissingFileMessage(appPath_ + emu::kProgram));
+    AskForEmulatorFolder();
   }
-
-  if (ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
-
-  credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
-
-  RefillGameList();
-
-  if (cmbGames_->count() > 0) {
-    cmbGames_->setCurrentIndex(
-        StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
-  }
-
-  Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
-  options_[static_cast<int>(chosen)]->setChecked(true);
-  rendererGroup_->setExclusive(true);
-  OnRendererClicked(chosen);
-
-  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(RendererAvailable(appPath_, static_cast<Renderer>(i)));
+  LoadEmulatorFolder();
 
   if (auto v = ReadSwitch(store_, Pref::Close)) chkClose_->setChecked(*v);
   if (auto v = ReadSwitch(store_, Pref::GameSetting)) chkGameSetting_->setChecked(*v);
@@ -321,9 +305,7 @@ void FormMain::Startup() {
 
   if (auto bezel = ReadPrefBoolean(store_, Pref::Bezel)) mnuOptionBezel_->setChecked(*bezel);
 
-  bool trainer = TrainerAvailable(appPath_, vornVer_);
-  mnuFileTrainer_->setVisible(trainer);
-  if (TrainerAutoStart(store_, trainer)) Open(ResolvePath(appPath_ + emu::kTrainer));
+  if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(appPath_ + emu::kTrainer));
 
   // The window shows at the height its first picture gives it: the decode
   // ran beside the steps above.
@@ -460,16 +442,26 @@ void FormMain::ApplyLogVisibility() {
 
 void FormMain::ViewOutput() {
   std::string path = appPath_ + emu::kOutputFile;
-  if (FileExists(path)) Open(ResolvePath(path));
-  else Message(brand::kAppTitle, MissingOutputMessage(path));
+  if (!FileExists(path)) {
+    Message(brand::kAppTitle, MissingOutputMessage(path));
+    return;
+  }
+  // A desktop with no program for text files gets the launcher's own viewer.
+  if (!desktop_.Open(Q(ResolvePath(path)))) ShowOutputViewer(ResolvePath(path));
 }
 
 void FormMain::Launch() {
   if (cmbGames_->currentIndex() < 0) return;  // an empty list has no game to start
   tmrImages_->stop();
-  LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer()};
+  LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer(), ReadWineSettings(store_)};
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // the fixed wait blocks the window
   LaunchResult result = RunLaunch(state, [this](int ms) { desktop_.Wait(ms); });
+  QApplication::restoreOverrideCursor();
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
+  // An error that arrives after the fixed wait is shown when it comes.
+  outputWatch_ = OutputWatch::After(state, result);
+  outputClock_.start();
+  if (outputWatch_.Finished()) tmrOutput_->stop(); else tmrOutput_->start();
   if (mnuOptionBezel_->isChecked()) {
     // The launch ends when the background window closes; "&Close" is not consulted.
     auto hosting = platform::OpenWindowHosting();
@@ -533,6 +525,72 @@ void FormMain::closeEvent(QCloseEvent* event) {
                            chkLog_->isChecked(), vornVer_, SelectedRenderer()});
   }
   event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// The emulator folder.
+
+void FormMain::LoadEmulatorFolder() {
+  vornVer_ = kDefaultVornVer;
+  emulatorFound_ = HoldsEmulator(appPath_);
+  if (emulatorFound_) vornVer_ = DetectVornVersion(appPath_);
+
+  // Nothing is written into a folder without the emulator: it may be any
+  // folder, such as the one the launcher was built in.
+  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_)
+    RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
+
+  credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
+
+  RefillGameList();  // the list and "Play" enabled by what it holds
+  if (cmbGames_->count() > 0)
+    cmbGames_->setCurrentIndex(
+        StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+
+  Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
+  rendererGroup_->setExclusive(false);
+  for (QPushButton* b : options_) b->setChecked(false);
+  options_[static_cast<int>(chosen)]->setChecked(true);
+  rendererGroup_->setExclusive(true);
+  if (emulatorFound_) OnRendererClicked(chosen);
+  else cmbGames_->setFocus();
+  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(RendererAvailable(appPath_, static_cast<Renderer>(i)));
+
+  mnuFileTrainer_->setVisible(TrainerAvailable(appPath_, vornVer_));
+
+  WarmUpWine(appPath_, store_);
+}
+
+bool FormMain::AskForEmulatorFolder() {
+  for (;;) {
+    QString chosen = desktop_.ChooseFolder(isVisible() ? this : nullptr, QString::fromLatin1(kEmulatorFolderPrompt),
+                                            Q(appPath_));
+    if (chosen.isEmpty()) return false;
+    if (auto adopted = AdoptEmulatorFolder(store_, S(chosen))) {
+      appPath_ = *adopted;
+      commandLineFolder_.reset();  // the chosen folder is the stored one now
+      return true;
+    }
+    Message(brand::kAppTitle, MissingFileMessage(AsAppPath(S(chosen)) + emu::kProgram));
+  }
+}
+
+void FormMain::ChooseEmulatorFolder() {
+  if (AskForEmulatorFolder()) LoadEmulatorFolder();
+}
+
+// ---------------------------------------------------------------------------
+// The output after a launch.
+
+void FormMain::OnOutputWatchTick() {
+  auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
+  if (outputWatch_.Finished()) tmrOutput_->stop();
+  if (late) Message(brand::kMainCaption, *late);
+}
+
+void FormMain::ShowOutputViewer(const std::string& path) {
+  OutputViewer viewer(desktop_, path, this);
+  viewer.exec();
 }
 
 void FormMain::Message(const std::string& title, const std::string& text) { desktop_.Message(this, Q(title), Q(text)); }

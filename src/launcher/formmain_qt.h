@@ -1,11 +1,14 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/settings_store.h"
 #include "launcher/catalogue.h"
 #include "common/detection.h"
+#include "launcher/launch.h"
 
 class QAction;
 class QButtonGroup;
@@ -49,6 +52,11 @@ class FormMain : public QMainWindow {
   void OpenController();
   void ViewOutput();
 
+  // The command line's folder: used instead of "AppPath" for this run, never stored.
+  void UseEmulatorFolder(const std::string& folder) { commandLineFolder_ = folder; }
+  // File > "Emulator &Folder...": the chooser, then the folder's start-up steps again.
+  void ChooseEmulatorFolder();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +78,19 @@ class FormMain : public QMainWindow {
   Renderer SelectedRenderer() const;
   void Message(const std::string& title, const std::string& text);
   void Open(const std::string& target);
+
+  // Start-up steps 3 to 9 and 14: everything that depends on AppPath.
+  void LoadEmulatorFolder();
+  // The chooser until a folder with the emulator is chosen (stored as
+  // "AppPath") or it is cancelled; true when AppPath changed.
+  bool AskForEmulatorFolder();
+  void OnOutputWatchTick();
+  void ShowOutputViewer(const std::string& path);
+
+  std::optional<std::string> commandLineFolder_;
+  OutputWatch outputWatch_;
+  QElapsedTimer outputClock_;
+  QTimer* tmrOutput_ = nullptr;
 
   SettingsStore& store_;
   std::string programFolder_;

@@ -6,6 +6,8 @@
 #include "common/platform/platform.h"
 #include "common/textfile.h"
 #include "common/emulator.h"
+#include "launcher/catalogue.h"
+#include "launcher/startup.h"
 
 namespace vorn {
 namespace {
@@ -73,7 +75,10 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
   const bool written = WriteTextFile(batch, BatchLine(batchCommand) + "\r\n") && FileExists(batch);
 
   LaunchResult result;
+  result.batchLine = BatchLine(batchCommand);
   platform::ProgramStart start{command.program, command.arguments, state.appPath, {}, {}};
+  start.wineCommand = state.wine.command;
+  start.winePrefix = state.wine.prefix;
   std::string reason;
   if (written) {
     result.batchWritten = true;
@@ -90,15 +95,66 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
                                 "started directly.\r\n");
       start.appendOutput = true;
     }
+    result.started = platform::StartProgram(start, &reason, &result.processId);
     // Nothing started at all: say why where the output check looks.
-    if (!platform::StartProgram(start, &reason)) WriteTextFile(output, reason + "\r\n");
+    if (!result.started) WriteTextFile(output, reason + "\r\n");
     wait(kOutputWaitMs);
     std::string text = ReadTextWhole(output);
     if (text.find("ERROR") != std::string::npos) result.errorOutput = text;
   } else {
-    platform::StartProgram(start, &reason);
+    result.started = platform::StartProgram(start, &reason, &result.processId);
   }
   return result;
+}
+
+OutputWatch::OutputWatch(std::string outputPath, long processId, int limitMs)
+    : outputPath_(std::move(outputPath)), processId_(processId), limitMs_(limitMs), finished_(false) {}
+
+OutputWatch OutputWatch::After(const LaunchState& state, const LaunchResult& result) {
+  if (!result.batchWritten || !result.started || !result.errorOutput.empty()) return {};
+  return OutputWatch(state.appPath + emu::kOutputFile, result.processId);
+}
+
+std::optional<std::string> OutputWatch::Poll(int elapsedMs) {
+  if (finished_) return std::nullopt;
+  // Whether it still runs is asked before the read: a program that writes
+  // its error and ends in between is still caught by this read.
+  const bool running = processId_ == 0 || platform::ProcessRunning(processId_);
+  std::string text = ReadTextWhole(outputPath_);
+  if (text.find("ERROR") != std::string::npos) {
+    finished_ = true;
+    return text;
+  }
+  if (!running || elapsedMs >= limitMs_) finished_ = true;
+  return std::nullopt;
+}
+
+StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber) {
+  if (!FileExists(appPath + emu::kProgram)) return {std::nullopt, MissingFileMessage(ResolvePath(appPath + emu::kProgram))};
+  GameList list = FillGameList(DetectVornVersion(appPath), appPath, store);
+  for (const auto& text : list.texts) {
+    if (LeadingNumber(text) != gameNumber) continue;
+    LaunchState state{appPath, text, ReadSwitch(store, Pref::GameSetting).value_or(false),
+                      ChooseRenderer(appPath, ReadPrefText(store, Pref::LastUsedRenderer)), ReadWineSettings(store)};
+    return {state, {}};
+  }
+  return {std::nullopt, "Game " + std::to_string(gameNumber) + " is not in the game list of " + appPath};
+}
+
+LaunchResult RunStoredLaunch(const LaunchState& state, const std::function<void(int)>& wait) {
+  ActivateRenderer(state.appPath, state.renderer);
+  return RunLaunch(state, wait);
+}
+
+std::optional<std::string> WatchToEnd(OutputWatch& watch, const std::function<void(int)>& wait) {
+  int elapsed = kOutputWaitMs;
+  while (!watch.Finished()) {
+    if (auto late = watch.Poll(elapsed)) return late;
+    if (watch.Finished()) break;
+    wait(kOutputWatchIntervalMs);
+    elapsed += kOutputWatchIntervalMs;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorn

@@ -4,6 +4,8 @@
 #include "common/convert.h"
 #include "common/files.h"
 #include "common/emulator.h"
+#include "common/platform/platform.h"
+#include "launcher/catalogue.h"
 
 namespace vorn {
 
@@ -32,6 +34,34 @@ void WriteShutdown(SettingsStore& store, const ShutdownState& s) {
   WritePref(store, Pref::Log, s.log ? "1" : "0");
   WritePref(store, Pref::LastUsedVersion, s.vornVer);
   WritePref(store, Pref::LastUsedRenderer, RendererStoreValue(s.renderer));
+}
+
+std::string StartupAppPath(const SettingsStore& store, const std::string& programFolder,
+                           const std::optional<std::string>& commandLineFolder) {
+  if (commandLineFolder && !commandLineFolder->empty()) return AsAppPath(*commandLineFolder);
+  return ReadAppPath(store, programFolder);
+}
+
+bool HoldsEmulator(const std::string& appPath) { return FileExists(appPath + emu::kProgram); }
+
+std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen) {
+  if (chosen.empty()) return std::nullopt;
+  std::string appPath = AsAppPath(chosen);
+  if (!HoldsEmulator(appPath)) return std::nullopt;
+  WritePref(store, Pref::AppPath, appPath);
+  return appPath;
+}
+
+bool WarmUpWine(const std::string& appPath, const SettingsStore& store) {
+  if (!HoldsEmulator(appPath) || !platform::RunsThroughWine(ResolvePath(appPath + emu::kProgram))) return false;
+  WineSettings wine = ReadWineSettings(store);
+  platform::StartWineServer(wine.command, wine.prefix);
+  return true;
+}
+
+std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store) {
+  const std::string vornVer = HoldsEmulator(appPath) ? DetectVornVersion(appPath) : kDefaultVornVer;
+  return FillGameList(vornVer, appPath, store).texts;
 }
 
 std::string MissingFileMessage(const std::string& path) { return path + " does not exist."; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/detection.h"
 #include "common/preferences.h"
@@ -34,6 +35,27 @@ struct ShutdownState {
 };
 // The six writes of shut-down, in order; a failing write does not stop the rest.
 void WriteShutdown(SettingsStore& store, const ShutdownState& state);
+
+// The emulator folder.
+// AppPath at start-up: the command line's folder for this run when given,
+// else the stored or default one (see ReadAppPath).
+std::string StartupAppPath(const SettingsStore& store, const std::string& programFolder,
+                           const std::optional<std::string>& commandLineFolder);
+// The folder holds a usable "Vorn.exe". While it does not, start-up writes
+// nothing into it.
+bool HoldsEmulator(const std::string& appPath);
+// The folder chooser's prompt, and what a chosen folder does: when it holds
+// the emulator it becomes "Settings"/"AppPath" and its AppPath is returned;
+// otherwise nothing is stored.
+inline constexpr char kEmulatorFolderPrompt[] = "Choose the folder that holds Vorn.exe";
+std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen);
+// On Linux a Windows "Vorn.exe" runs through Wine: its server (and a new
+// prefix) is started in the background now, so the first launch does not
+// wait for it. True when it was started.
+bool WarmUpWine(const std::string& appPath, const SettingsStore& store);
+
+// The game list texts the window shows for this folder and store.
+std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store);
 
 std::string MissingFileMessage(const std::string& path);       // "<path> does not exist."
 std::string MissingOutputMessage(const std::string& path);     // "File '<path>' does not exist."

@@ -115,7 +115,7 @@ TEST(PosixStartProgram, WineIsNeverTakenFromAnEmptyOrRelativeFolderOfThePath) {
     ScopedPath scoped(path);
     std::string reason;
     EXPECT_FALSE(platform::StartProgram({dir / "Vorn.exe", {}, dir.App(), {}, {}}, &reason)) << "PATH=" << path;
-    EXPECT_NE(reason.find("wine was not found"), std::string::npos) << "PATH=" << path << ": " << reason;
+    EXPECT_NE(reason.find("was not found"), std::string::npos) << "PATH=" << path << ": " << reason;
   }
   std::filesystem::current_path(old);
   EXPECT_FALSE(std::filesystem::exists(dir / "ran.txt"));

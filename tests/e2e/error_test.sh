@@ -28,17 +28,22 @@ wait_until 5 box_closed || fail "the message box did not close"
 exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
 pid=""
 
-# 2. The missing emulator.
+# 2. The missing emulator: the message, then the folder chooser; cancelled,
+# start-up goes on with "Play" disabled and writes nothing into the folder
+# (not even the core options file the release change would rewrite).
 empty="$tmp/empty"
 mkdir -p "$empty"
-store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$empty" "LastUsedVersion=0.9"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$empty" "LastUsedVersion=0.5"
 "$vornfe" & pid=$!
 box=$(wait_for_window '^VoRn Front End$') || fail "no message for the missing emulator"
 xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' >/dev/null && fail "the main window showed before the message"
 press "$box" Return
-win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open after the message"
+chooser=$(wait_for_window '^Choose the folder that holds Vorn\.exe$') || fail "the folder chooser did not open"
+press "$chooser" Escape
+win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open after the chooser was cancelled"
 press "$win" Return
 exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
 pid=""
 [ -e "$empty/VornFE.bat" ] && fail "Play was not disabled"
+[ -z "$(ls -A "$empty")" ] || fail "start-up wrote into the folder without the emulator: $(ls -A "$empty")"
 echo "PASS"

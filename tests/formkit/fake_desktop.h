@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QPoint>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@ class FakeDesktop : public Desktop {
   bool openSucceeds = true;
 
   QString folderAnswer;  // empty: the chooser is cancelled
+  std::deque<QString> folderAnswers;  // answered in turn before folderAnswer
   std::vector<QString> folderPrompts;
   QString fileAnswer;
   std::vector<std::pair<QString, QString>> fileRequests;  // title, filter
@@ -30,6 +33,7 @@ class FakeDesktop : public Desktop {
   std::optional<QPoint> popupAt;
   QString popupMenuName;
   std::vector<int> waits;
+  std::function<void(int)> onWait;  // runs inside the wait, as the launch's pause
 
   void Message(QWidget*, const QString& title, const QString& text) override { messages.push_back({title, text}); }
   bool Open(const QString& target) override {
@@ -38,6 +42,11 @@ class FakeDesktop : public Desktop {
   }
   QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
     folderPrompts.push_back(prompt);
+    if (!folderAnswers.empty()) {
+      QString answer = folderAnswers.front();
+      folderAnswers.pop_front();
+      return answer;
+    }
     return folderAnswer;
   }
   QString ChooseFile(QWidget*, const QString& title, const QString&, const QString& filter) override {
@@ -49,7 +58,10 @@ class FakeDesktop : public Desktop {
     popupMenuName = menu->objectName();
     if (popupChoice >= 0 && popupChoice < menu->actions().size()) menu->actions().at(popupChoice)->trigger();
   }
-  void Wait(int ms) override { waits.push_back(ms); }
+  void Wait(int ms) override {
+    waits.push_back(ms);
+    if (onWait) onWait(ms);
+  }
 };
 
 }  // namespace vorn::test

@@ -82,13 +82,32 @@ struct ProgramStart {
   // without focus instead; it holds the same command and redirects by itself.
   std::string batchFile;
   bool appendOutput = false;  // outputFile keeps what it holds; the output follows
+  // Where a Windows program needs a loader (Linux): the Wine program, a name
+  // looked up on the PATH or a full path, and its prefix (empty: Wine's own).
+  std::string wineCommand = "wine";
+  std::string winePrefix{};
 };
 
 // Starts the program and returns at once. False, with a reason a person can
 // read, when nothing could be started (missing program, no permission, no
-// Windows program loader). The program inherits standard input, output and
-// error and no other descriptor or handle of the launcher.
-bool StartProgram(const ProgramStart& start, std::string* reason);
+// Windows program loader). The program inherits standard input, output
+// and error and no other descriptor or handle of the launcher. `processId` receives the started program's id
+// where it is known, else 0.
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId = nullptr);
+
+// The program of a StartProgram id has not ended yet.
+bool ProcessRunning(long processId);
+
+// A display a window can be shown on (Qt would abort without one). False,
+// with one line a person can read, when there is none.
+bool DisplayAvailable(std::string* reason);
+
+// True where this program is started through Wine (a Windows program on Linux).
+bool RunsThroughWine(const std::string& program);
+// Starts Wine's server for the prefix in the background, creating the prefix
+// when it is new, so a later start does not wait for either. No-op where
+// there is no Wine.
+void StartWineServer(const std::string& wineCommand, const std::string& winePrefix);
 
 // The per-user store the system keeps for programs, where it has one: on
 // Windows the registry key HKEY_CURRENT_USER\Software\VB and VBA Program

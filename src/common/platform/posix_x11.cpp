@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "common/platform/platform.h"
 #include "common/platform/posix_fork_hook.h"
+#include "common/platform/posix_wine.h"
 #include "common/textrules.h"
 
 namespace vorn::platform {
@@ -198,26 +200,8 @@ std::string ProgramFolder() {
 // they are. A Windows program (a file beginning with "MZ") runs through wine.
 
 namespace vorn::platform {
-namespace {
 
-// Only absolute folders of the PATH count: an empty or relative entry names
-// the launcher's working folder, which is not the folder the program runs in,
-// so the file found there would not be the file started.
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    start = end + 1;
-    if (dir.empty() || dir.front() != '/') continue;
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
+namespace {
 
 ForkFunction forkFunction = nullptr;
 
@@ -236,15 +220,10 @@ void CloseOtherDescriptorsOnExec() {
   for (int fd = 3; fd < last; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-bool IsWindowsProgram(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[2] = {};
-  return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
-}
-
 }  // namespace
 
-bool StartProgram(const ProgramStart& start, std::string* reason) {
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId) {
+  if (processId) *processId = 0;
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
@@ -254,9 +233,9 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
     return fail("ERROR: the program " + start.program + " was not found");
 
   std::vector<std::string> argv;
-  if (IsWindowsProgram(start.program)) {
-    std::string wine = FindOnPath("wine");
-    if (wine.empty()) return fail("ERROR: wine was not found on the PATH; it is needed to run " + start.program);
+  if (RunsThroughWine(start.program)) {
+    std::string wine = FindExecutable(start.wineCommand);
+    if (wine.empty()) return fail(MissingWineReason(start.wineCommand, start.program));
     argv.push_back(wine);
   } else if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
     return fail("ERROR: the program " + start.program + " may not be run (no execute permission)");
@@ -266,6 +245,14 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  // The environment is made before the fork: the child only calls exec.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (start.winePrefix.empty() || std::strncmp(*e, "WINEPREFIX=", 11) != 0) env.emplace_back(*e);
+  if (!start.winePrefix.empty()) env.push_back("WINEPREFIX=" + start.winePrefix);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
 
   int report[2];  // carries the errno of a failed exec back to us
   if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("ERROR: ") + std::strerror(errno));
@@ -280,10 +267,22 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
     // when it cannot start the program's process it says why, as the program's
     // own process does when the exec fails.
     setsid();
-    pid_t grandchild = Fork();
-    int err = grandchild < 0 ? errno : 0;
-    if (grandchild > 0) _exit(0);
-    if (!err && !start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
+    pid_t program = Fork();
+    if (program > 0) _exit(0);
+    if (program < 0) {
+      int err = errno;
+      long none = 0;
+      ssize_t ignored = write(report[1], &none, sizeof none);
+      ignored = write(report[1], &err, sizeof err);
+      (void)ignored;
+      _exit(127);
+    }
+    // The program's own id first, then an error if one follows: one writer, in order.
+    long id = static_cast<long>(getpid());
+    ssize_t written = write(report[1], &id, sizeof id);
+    (void)written;
+    int err = 0;
+    if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
     if (!err) {
       int in = open("/dev/null", O_RDONLY);
       if (in >= 0) dup2(in, 0);
@@ -296,7 +295,7 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
     }
     if (!err) {
       CloseOtherDescriptorsOnExec();
-      execv(cargv[0], cargv.data());
+      execve(cargv[0], cargv.data(), cenv.data());
       err = errno;
     }
     ssize_t ignored = write(report[1], &err, sizeof err);
@@ -306,6 +305,8 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
   close(report[1]);
   int status = 0;
   waitpid(child, &status, 0);
+  long id = 0;
+  if (read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id) && processId) *processId = id;
   int err = 0;
   ssize_t n = read(report[0], &err, sizeof err);
   close(report[0]);
@@ -318,6 +319,16 @@ void SetForkFunctionForTest(ForkFunction f) { forkFunction = f; }
 
 // Linux has no per-user store of the system's own; the UI keeps an INI file.
 std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string&) { return nullptr; }
+
+bool ProcessRunning(long processId) {
+  if (processId <= 0 || kill(static_cast<pid_t>(processId), 0) != 0) return false;
+  // An ended program whose new parent has not reaped it yet is a zombie ("Z").
+  std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
 
 }  // namespace vorn::platform
 

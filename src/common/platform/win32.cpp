@@ -502,7 +502,8 @@ std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string& applic
   return std::make_unique<RegistrySettingsStore>(L"Software\\VB and VBA Program Settings\\" + Widen(application));
 }
 
-bool StartProgram(const ProgramStart& start, std::string* reason) {
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId) {
+  if (processId) *processId = 0;  // the batch file's shell is not followed
   std::wstring program = Widen(start.program);
   if (!IsExistingFile(program)) return Fail(reason, "ERROR: the program " + start.program + " was not found");
   // Checked here as well: a batch file that cannot start its program says so
@@ -513,6 +514,21 @@ bool StartProgram(const ProgramStart& start, std::string* reason) {
   if (!start.batchFile.empty()) return StartBatch(start, reason);
   return StartDirect(start, reason);
 }
+
+bool ProcessRunning(long processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
+  if (!process) return false;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// A Windows session always has its desktop.
+bool DisplayAvailable(std::string*) { return true; }
+
+// Windows runs Windows programs itself.
+bool RunsThroughWine(const std::string&) { return false; }
+void StartWineServer(const std::string&, const std::string&) {}
 
 }  // namespace vorn::platform
 

@@ -1,0 +1,86 @@
+// Folders typed by hand, the Wine settings and the portable store.
+#include "common/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/settings_store.h"
+#include "testutil.h"
+
+namespace vorn {
+namespace {
+
+using test::TempDir;
+
+struct ScopedVars {
+  ScopedVars() {
+    setenv("HOME", "/home/me", 1);
+    setenv("VORNFE_TEST_EMU", "/mnt/usb/vorn", 1);
+    unsetenv("VORNFE_TEST_UNSET");
+  }
+  ~ScopedVars() {
+    if (home_) setenv("HOME", home_->c_str(), 1);
+    unsetenv("VORNFE_TEST_EMU");
+  }
+  std::optional<std::string> home_ = std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+};
+
+TEST(ExpandPath, HomeAndVariablesAreExpandedAndAnythingElseKept) {
+  ScopedVars vars;
+  const struct {
+    const char* typed;
+    const char* expanded;
+  } cases[] = {
+      {"~", "/home/me"},
+      {"~/emu", "/home/me/emu"},
+      {"~other/emu", "~other/emu"},  // another user's home is not looked up
+      {"/opt/~/emu", "/opt/~/emu"},
+      {"$VORNFE_TEST_EMU/0.9", "/mnt/usb/vorn/0.9"},
+      {"${VORNFE_TEST_EMU}x", "/mnt/usb/vornx"},
+      {"$HOME/a $VORNFE_TEST_EMU", "/home/me/a /mnt/usb/vorn"},
+      {"$VORNFE_TEST_UNSET/emu", "$VORNFE_TEST_UNSET/emu"},
+      {"${VORNFE_TEST_EMU", "${VORNFE_TEST_EMU"},
+      {"/price$/5$", "/price$/5$"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandPath(c.typed), c.expanded) << c.typed;
+}
+
+TEST(ExpandPath, AStoredAppPathIsExpandedAndGetsItsSeparator) {
+  ScopedVars vars;
+  MemorySettingsStore store;
+  store.Set("Settings", "AppPath", "~/emu");
+  EXPECT_EQ(ReadAppPath(store, "/opt/vornfe/"), "/home/me/emu/");
+  EXPECT_EQ(AsAppPath("$VORNFE_TEST_EMU/"), "/mnt/usb/vorn/");
+}
+
+TEST(WineSettings, DefaultsAreWineFromThePathAndWinesOwnPrefix) {
+  ScopedVars vars;
+  MemorySettingsStore store;
+  WineSettings wine = ReadWineSettings(store);
+  EXPECT_EQ(wine.command, "wine");
+  EXPECT_EQ(wine.prefix, "");
+  store.Set("Settings", "WineCommand", "~/wine-9/bin/wine");
+  store.Set("Settings", "WinePrefix", "$HOME/.wine-vorn");
+  wine = ReadWineSettings(store);
+  EXPECT_EQ(wine.command, "/home/me/wine-9/bin/wine");
+  EXPECT_EQ(wine.prefix, "/home/me/.wine-vorn");
+  store.Set("Settings", "WineCommand", "");  // emptied by hand: the default again
+  EXPECT_EQ(ReadWineSettings(store).command, "wine");
+}
+
+TEST(PortableStore, AVornFEIniBesideTheProgramIsTheStore) {
+  TempDir dir;
+  EXPECT_FALSE(PortableStorePath(dir.App()).has_value());
+  std::filesystem::create_directories(dir / "VornFE.ini");  // a folder of that name is not a store
+  EXPECT_FALSE(PortableStorePath(dir.App()).has_value());
+  std::filesystem::remove(dir / "VornFE.ini");
+  test::WriteBytes(dir / "VornFE.ini", "");  // made with "touch": empty counts
+  EXPECT_EQ(PortableStorePath(dir.App()), dir / "VornFE.ini");
+  EXPECT_EQ(PortableStorePath(dir.path().string()), dir / "VornFE.ini");  // without the separator too
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,197 @@
+// The main window's emulator folder chooser, the output watch after a launch
+// and the launcher's own output viewer.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/qtext_qt.h"
+#include "formkit/fake_desktop.h"
+#include "formkit/form_test_util.h"
+#include "formkit/layout_check.h"
+#include "launcher/formmain_qt.h"
+#include "testutil.h"
+
+namespace vorn {
+namespace {
+
+using test::TempDir;
+using test::WriteBytes;
+using test::WriteSized;
+
+struct Window {
+  explicit Window(const std::string& programFolder) : form(store, programFolder, desktop) {
+    desktop.onWait = [this](int) {
+      const QCursor* c = QApplication::overrideCursor();
+      busyDuringWait = c && c->shape() == Qt::WaitCursor;
+    };
+  }
+  std::vector<std::pair<std::string, std::string>> Messages() const {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& m : desktop.messages) shown.emplace_back(S(m.title), S(m.text));
+    return shown;
+  }
+  MemorySettingsStore store;
+  test::FakeDesktop desktop;
+  FormMain form;
+  bool busyDuringWait = false;
+};
+
+bool FolderIsEmpty(const TempDir& dir) { return std::filesystem::is_empty(dir.path()); }
+
+// Saves what a person would see when VORNFE_SHOTS names a folder.
+void Shot(QWidget* w, const char* name) {
+  if (const char* folder = std::getenv("VORNFE_SHOTS")) w->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + Q(name));
+}
+
+TEST(EmulatorFolder, StartUpWithoutTheEmulatorAsksForItsFolder) {
+  enum Answer { Good, Empty, Cancel };
+  const struct {
+    const char* what;
+    std::vector<Answer> answers;
+    bool found;
+    std::size_t messages;  // the missing-emulator message, one more per folder without it
+  } cases[] = {
+      {"chosen", {Good}, true, 1},
+      {"cancelled", {Cancel}, false, 1},
+      {"a folder without Vorn.exe, then one with it", {Empty, Good}, true, 2},
+      {"a folder without Vorn.exe, then cancelled", {Empty, Cancel}, false, 2},
+  };
+  for (const auto& c : cases) {
+    TempDir own, good, empty;
+    WriteSized(good / "Vorn.exe", 651264);  // release 1.02
+    Window w(own.App());
+    for (Answer a : c.answers)
+      w.desktop.folderAnswers.push_back(a == Good ? Q(good.path().string()) : a == Empty ? Q(empty.path().string()) : QString());
+    w.form.Startup();
+    EXPECT_EQ(w.desktop.folderPrompts.size(), c.answers.size()) << c.what;
+    EXPECT_EQ(w.desktop.folderPrompts.front(), QStringLiteral("Choose the folder that holds Vorn.exe")) << c.what;
+    ASSERT_EQ(w.Messages().size(), c.messages) << c.what;
+    EXPECT_EQ(w.Messages()[0].second, own.App() + "Vorn.exe does not exist.") << c.what;
+    if (c.messages > 1) EXPECT_EQ(w.Messages()[1].second, empty.App() + "Vorn.exe does not exist.") << c.what;
+    EXPECT_EQ(test::Find<QPushButton>(&w.form, "Command1")->isEnabled(), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(w.form.AppPath(), good.App()) << c.what;
+      EXPECT_EQ(w.store.Get("Settings", "AppPath"), good.App()) << c.what;
+      EXPECT_EQ(w.form.VornVer(), "1.02") << c.what;
+      EXPECT_TRUE(std::filesystem::exists(good / "vorn.cfg")) << c.what;  // release changed: rewritten there
+    } else {
+      EXPECT_EQ(w.form.AppPath(), own.App()) << c.what;
+      EXPECT_FALSE(w.store.Get("Settings", "AppPath").has_value()) << c.what;
+      EXPECT_EQ(w.form.VornVer(), "0.9") << c.what;
+    }
+    // Nothing is written into a folder without the emulator.
+    EXPECT_TRUE(FolderIsEmpty(own)) << c.what;
+    EXPECT_TRUE(FolderIsEmpty(empty)) << c.what;
+  }
+}
+
+TEST(EmulatorFolder, TheFileMenuEntryChoosesAgainAndReloadsTheFolder) {
+  TempDir first, second, empty;
+  WriteSized(first / "Vorn.exe", 434177);  // release 0.9
+  WriteSized(second / "Vorn.exe", 651264);  // release 1.02
+  Window w(first.App());
+  w.form.Startup();
+  EXPECT_TRUE(w.desktop.folderPrompts.empty());  // the emulator is there: no chooser
+  EXPECT_EQ(test::Find<QComboBox>(&w.form, "cmbGames")->count(), 26);
+
+  // "Emulator &Folder..." sits just above "E&xit".
+  QAction* entry = test::Find<QAction>(&w.form, "mnuFileFolder");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), QStringLiteral("Emulator &Folder..."));
+  QList<QAction*> file = w.form.menuBar()->actions().first()->menu()->actions();
+  int at = static_cast<int>(file.indexOf(entry));
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(file.at(at + 1)->objectName(), QStringLiteral("mnuFileExit"));
+
+  entry->trigger();  // cancelled: nothing changes
+  EXPECT_EQ(w.form.AppPath(), first.App());
+  EXPECT_TRUE(w.Messages().empty());
+
+  w.desktop.folderAnswers = {Q(empty.path().string()), Q(second.path().string())};
+  entry->trigger();
+  EXPECT_EQ(w.Messages().size(), 1u);  // the folder without the emulator, then the good one
+  EXPECT_EQ(w.form.AppPath(), second.App());
+  EXPECT_EQ(w.store.Get("Settings", "AppPath"), second.App());
+  EXPECT_EQ(w.form.VornVer(), "1.02");
+  EXPECT_GT(test::Find<QComboBox>(&w.form, "cmbGames")->count(), 26);
+  EXPECT_TRUE(test::Find<QComboBox>(&w.form, "cmbGames")->isEnabled());
+  EXPECT_TRUE(test::Find<QPushButton>(&w.form, "Command1")->isEnabled());
+  EXPECT_TRUE(FolderIsEmpty(empty));
+}
+
+TEST(EmulatorFolder, TheCommandLinesFolderIsUsedForTheRunOnly) {
+  TempDir stored, given;
+  WriteSized(stored / "Vorn.exe", 434177);
+  WriteSized(given / "Vorn.exe", 651264);
+  Window w("/nowhere/");
+  w.store.Set("Settings", "AppPath", stored.path().string());
+  w.form.UseEmulatorFolder(given.path().string());
+  w.form.Startup();
+  EXPECT_EQ(w.form.AppPath(), given.App());
+  EXPECT_EQ(w.form.VornVer(), "1.02");
+  EXPECT_EQ(w.store.Get("Settings", "AppPath"), stored.path().string());
+}
+
+void WriteProgram(const TempDir& dir, const std::string& body) {
+  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\n" + body);
+  std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+}
+
+TEST(LaunchFeedback, ALateErrorIsShownOnceAndTheCursorIsBusyDuringTheWait) {
+  TempDir dir;
+  WriteProgram(dir, "echo Loading\nsleep 0.5\necho 'ERROR: the rom set is missing'\nsleep 0.5\n");
+  Window w(dir.App());
+  w.form.Startup();
+  w.form.Launch();
+  EXPECT_TRUE(w.busyDuringWait);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // restored after the wait
+  EXPECT_TRUE(w.Messages().empty());                      // the fixed check came too early
+  ASSERT_TRUE(test::WaitFor([&] { return !w.Messages().empty(); }, 5000));
+  EXPECT_EQ(w.Messages()[0].first, "Vorn Front-End 2.03");
+  EXPECT_EQ(w.Messages()[0].second, "Loading\nERROR: the rom set is missing\n");
+  QTest::qWait(1500);  // the program ends; nothing is shown twice
+  EXPECT_EQ(w.Messages().size(), 1u);
+}
+
+TEST(OutputViewer, ShowsTheOutputWhenTheDesktopCannotOpenIt) {
+  TempDir dir;
+  WriteSized(dir / "Vorn.exe", 434177);
+  WriteBytes(dir / "output.txt", "Loading Soul Edge\r\nERROR: rom set souledge not found\r\n");
+  Window w(dir.App());
+  w.form.Startup();
+  w.desktop.openSucceeds = false;
+  QString shown;
+  bool readOnly = false;
+  QTimer::singleShot(0, [&] {
+    auto* viewer = w.form.findChild<QDialog*>(QStringLiteral("formOutput"));
+    if (!viewer) {
+      ADD_FAILURE() << "no viewer";
+      return;
+    }
+    EXPECT_TRUE(viewer->isModal());
+    auto* text = test::Find<QPlainTextEdit>(viewer, "txtOutput");
+    shown = text->toPlainText();
+    readOnly = text->isReadOnly();
+    test::ExpectTidyLayout(*viewer);
+    Shot(viewer, "output-viewer.png");
+    test::Find<QPushButton>(viewer, "btnClose")->click();
+  });
+  w.form.ViewOutput();
+  EXPECT_EQ(w.desktop.opened, std::vector<QString>{Q(dir / "output.txt")});  // the desktop was asked first
+  EXPECT_EQ(shown, QStringLiteral("Loading Soul Edge\nERROR: rom set souledge not found\n"));
+  EXPECT_TRUE(readOnly);
+}
+
+}  // namespace
+}  // namespace vorn
