@@ -1,4 +1,5 @@
 #include "renderer/glide_settings.h"
+#include "renderer/toggle_keys.h"
 
 #include "common/branding.h"
 #include "common/convert.h"
@@ -70,8 +71,10 @@ void Apply(const KeyRule& rule, std::string_view valueText, GlideSettings& s) {
   }
 }
 
+// A code the key list does not hold is saved as no key: the reader takes at
+// most five characters after "=", so a longer code would come back another.
 std::string KeyLine(const char* keyAndTabs, int code) {
-  return std::string(keyAndTabs) + "= 0x" + HexText(static_cast<unsigned>(code));
+  return std::string(keyAndTabs) + "= 0x" + HexText(static_cast<unsigned>(NormalizeToggleKey(code)));
 }
 
 }  // namespace

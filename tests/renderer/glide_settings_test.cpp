@@ -213,6 +213,12 @@ TEST(GlideSettingsFile, SavedSettingsReadBackAndUnlistedKeysAreSavedAsNone) {
     *key = NormalizeToggleKey(*key);
   }
   EXPECT_EQ(GlideSettingsText(odd), Header() + kDefaultBody);
+
+  // The writer keeps only what the list names: 0x888 written whole would read
+  // back as 0x88 (five characters after "=") and change on every save.
+  GlideSettings wide;
+  wide.Key_FrameLimitation = 0x888;
+  EXPECT_EQ(GlideSettingsText(wide), Header() + kDefaultBody);
 }
 
 }  // namespace
