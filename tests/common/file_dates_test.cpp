@@ -1,6 +1,12 @@
 // File dates far from today: read, copied and turned into wall-clock time
 // without overflow, and never replaced by a made-up date.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(PosixFileDates, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: sets file times with utimensat and the zone with setenv"; }
+
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,3 +119,5 @@ TEST(FileDates, AMomentWithNoWallClockTimeReadsAsNoDate) {
 
 }  // namespace
 }  // namespace vorn
+
+#endif  // _WIN32

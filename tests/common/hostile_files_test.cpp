@@ -1,6 +1,12 @@
 // Files no real setup holds: numbers too large for their boxes and files of
 // hundreds of megabytes in place of a few lines.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(PosixHostileFiles, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: the readers run in a forked child with a memory limit"; }
+
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,3 +113,5 @@ TEST(HostileSizes, ReadersStopAtTheirBoundWhateverTheFileSize) {
 
 }  // namespace
 }  // namespace vorn
+
+#endif  // _WIN32

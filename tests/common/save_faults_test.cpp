@@ -1,6 +1,12 @@
 // Saves under faults: other processes saving the same file, kills part way,
 // folders and files this user may not write, names planted beside the file.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(PosixSaveFaults, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: saving processes are forked and killed"; }
+
+#else
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -200,3 +206,5 @@ TEST(SaveFaults, AFolderThisUserMayNotWriteStillSavesItsWritableFilesInPlace) {
 
 }  // namespace
 }  // namespace vorn
+
+#endif  // _WIN32
