@@ -1,5 +1,11 @@
 // Wine settings, the server warm-up and following a started program (Linux).
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(PosixWine, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: Windows programs run through Wine on Linux"; }
+
+#else
 #include <unistd.h>
 
 #include <cstdlib>
@@ -100,3 +106,5 @@ TEST(StartProgram, GivesTheStartedProgramsIdWhichEndsWithIt) {
 
 }  // namespace
 }  // namespace vorn
+
+#endif  // _WIN32

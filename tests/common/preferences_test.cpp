@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+
+TEST(PosixPreferences, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: the cases set HOME and variables with setenv and use POSIX paths"; }
+
+#else
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -84,3 +90,5 @@ TEST(PortableStore, AVornFEIniBesideTheProgramIsTheStore) {
 
 }  // namespace
 }  // namespace vorn
+
+#endif  // _WIN32
