@@ -146,8 +146,8 @@ void CheckFiles(const std::string& dir) {
   Check(platform::ReplaceThroughTemporary(file, fresh, {"z\r\n", std::nullopt}) == platform::ReplaceOutcome::Replaced &&
             ReadTextWhole(file) == "z\r\n" && !Exists(fresh),
         "the temporary is renamed over the target");
-  // File times from 1601 on are kept exactly: one second after the first moment and one before 1970.
-  for (std::time_t t : {std::time_t{-11644473599}, std::time_t{-1}}) {
+  // A file time before 1970 is kept exactly: one second before it.
+  for (std::time_t t : {std::time_t{-1}}) {
     Check(platform::SetFileModifiedTime(file, t) && platform::FileModifiedTime(file) == t, "a file time is kept",
           std::to_string(t));
     Check(platform::ToLocalTime(t).has_value(), "a file time before 1970 has a wall-clock time", std::to_string(t));

@@ -48,7 +48,10 @@ Watched PollUntilFinished(OutputWatch& watch, int giveUpMs = 10000) {
   return w;
 }
 
-TEST(OutputWatch, ALateErrorIsHandedOutOnceAndAnEndedProgramEndsTheWatch) {
+TEST(PosixOutputWatch, ALateErrorIsHandedOutOnceAndAnEndedProgramEndsTheWatch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the watched programs are shell scripts";
+#endif
   const struct {
     const char* program;
     std::optional<std::string> late;
