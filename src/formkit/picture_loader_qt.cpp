@@ -22,6 +22,15 @@ QImage DecodeScaled(const QString& path, const QSize& size) {
   return reader.read();
 }
 
+bool HeaderReads(const QStringList& paths) {
+  for (const QString& p : paths) {
+    QImageReader reader(p);
+    if (!reader.canRead()) continue;
+    if (!reader.supportsOption(QImageIOHandler::Size) || reader.size().isValid()) return true;
+  }
+  return false;
+}
+
 PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent), decoder_(std::make_shared<Decoder>(&DecodeScaled)) {
   pool_.setMaxThreadCount(1);
@@ -29,6 +38,7 @@ PictureLoader::PictureLoader(QObject* parent)
 }
 
 PictureLoader::~PictureLoader() {
+  heldJobs_.clear();
   pool_.clear();
   pool_.waitForDone();
 }
@@ -36,7 +46,9 @@ PictureLoader::~PictureLoader() {
 void PictureLoader::SetDecoder(Decoder decoder) { decoder_ = std::make_shared<Decoder>(std::move(decoder)); }
 
 bool PictureLoader::Request(const QStringList& paths, const QSize& size) {
-  pool_.clear();  // queued decodes, prefetches included, are no longer wanted
+  // Queued decodes, prefetches included, are no longer wanted.
+  pool_.clear();
+  heldJobs_.clear();
   QStringList present;
   for (const QString& p : paths)
     if (FileExists(S(p))) present << p;
@@ -51,7 +63,15 @@ bool PictureLoader::Request(const QStringList& paths, const QSize& size) {
 
 void PictureLoader::Cancel() {
   pool_.clear();
+  heldJobs_.clear();
   latest_ = 0;
+}
+
+void PictureLoader::Hold(bool held) {
+  held_ = held;
+  if (held_) return;
+  for (auto& job : heldJobs_) pool_.start(std::move(job));
+  heldJobs_.clear();
 }
 
 void PictureLoader::Prefetch(const QString& path, const QSize& size) {
@@ -66,12 +86,13 @@ std::optional<QImage> PictureLoader::Decoded(const QString& path, const QSize& s
 }
 
 void PictureLoader::Wait() {
+  Hold(false);
   pool_.waitForDone();
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void PictureLoader::Start(QStringList paths, QSize size, quint64 ticket) {
-  pool_.start([this, decoder = decoder_, paths = std::move(paths), size, ticket] {
+  auto job = [this, decoder = decoder_, paths = std::move(paths), size, ticket] {
     Done done{{}, size, {}};
     for (const QString& p : paths) {
       QImage image = (*decoder)(p, size);
@@ -84,7 +105,9 @@ void PictureLoader::Start(QStringList paths, QSize size, quint64 ticket) {
     // call still queued then dies with the object.
     QMetaObject::invokeMethod(
         this, [this, paths, done, ticket] { Finish(paths, done, ticket); }, Qt::QueuedConnection);
-  });
+  };
+  if (held_) heldJobs_.push_back(std::move(job));
+  else pool_.start(std::move(job));
 }
 
 void PictureLoader::Finish(const QStringList& tried, const Done& done, quint64 ticket) {

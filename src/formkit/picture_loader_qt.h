@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vorn {
 
@@ -19,6 +20,10 @@ namespace vorn {
 // picture is stretched to its box); JPEG decodes at a reduced scale first.
 // An invalid size keeps the picture's own. Null when it cannot be read.
 QImage DecodeScaled(const QString& path, const QSize& size);
+
+// True when one of `paths` is a picture whose header reads: what a decode of
+// them will most likely give, known in a fraction of the decode's time.
+bool HeaderReads(const QStringList& paths);
 
 class PictureLoader : public QObject {
   Q_OBJECT
@@ -43,8 +48,11 @@ class PictureLoader : public QObject {
   // A picture decoded earlier (a request's result or a prefetch): the image,
   // null when it could not be read; nullopt when it is not ready.
   std::optional<QImage> Decoded(const QString& path, const QSize& size) const;
-  // Blocks until every decode started so far has finished and the pending
-  // result has been emitted. For a window not yet shown.
+  // While held, decodes queue up without starting: a window about to show
+  // keeps both processors for itself. Releasing starts them in order.
+  void Hold(bool held);
+  // Blocks until every decode asked for so far has finished and the pending
+  // result has been emitted (releasing a hold first).
   void Wait();
 
  signals:
@@ -71,6 +79,8 @@ class PictureLoader : public QObject {
   };
   QHash<QString, Cached> cache_;  // the last few pictures decoded
   QThreadPool pool_;              // one worker: decodes run in request order
+  bool held_ = false;
+  std::vector<std::function<void()>> heldJobs_;
 };
 
 }  // namespace vorn

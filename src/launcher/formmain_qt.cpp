@@ -95,7 +95,6 @@ FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& des
     : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(Q(brand::kMainCaption));
-  setWindowIcon(LauncherIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   loader_ = new PictureLoader(this);
@@ -285,6 +284,8 @@ void FormMain::BuildMenus() {
 }
 
 void FormMain::Startup() {
+  // The first picture decodes once the window is up (see showEvent).
+  if (!isVisible()) loader_->Hold(true);
   appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
   if (!HoldsEmulator(appPath_)) {
     Message(brand::kAppTitle, MissingFileMessage(appPath_ + emu::kProgram));
@@ -307,9 +308,10 @@ void FormMain::Startup() {
 
   if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(appPath_ + emu::kTrainer));
 
-  // The window shows at the height its first picture gives it: the decode
-  // ran beside the steps above.
-  loader_->Wait();
+  // The window shows at once, at the height its first picture will give it
+  // (the picture's header tells); the decode ends after it is up, and a
+  // picture that then fails to decode hides the box again.
+  if (selectionPending_) SetPreviewShown(HeaderReads(selectionChoices_));
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QApplication::primaryScreen()) {
@@ -317,6 +319,17 @@ void FormMain::Startup() {
     r.moveCenter(screen->availableGeometry().center());
     move(r.topLeft());
   }
+}
+
+void FormMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // After the window's own start-up work, which these would slow: the first
+  // picture's decode and the icon's drawing.
+  QTimer::singleShot(0, this, [this] {
+    loader_->Hold(false);
+    if (!iconSet_) setWindowIcon(LauncherIcon());
+    iconSet_ = true;
+  });
 }
 
 bool FormMain::GameSetting() const { return chkGameSetting_->isChecked(); }
@@ -377,6 +390,7 @@ void FormMain::OnSelectionChanged() {
   // Decoded off the UI thread: the height follows in OnPictureReady.
   slideRequested_ = false;
   selectionPending_ = loader_->Request(choices, PreviewPixels());
+  selectionChoices_ = choices;
   if (!selectionPending_) SetPreviewShown(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ class FormMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -100,6 +102,8 @@ class FormMain : public QMainWindow {
   Desktop& desktop_;
   PictureLoader* loader_ = nullptr;
   bool selectionPending_ = false;  // a selection's picture is being decoded
+  QStringList selectionChoices_;   // the pictures it may be, first choice first
+  bool iconSet_ = false;
   bool slideRequested_ = false;    // the pending picture is a slide's
   bool shutDown_ = false;
   bool emulatorFound_ = false;  // "Vorn.exe" at start-up: "Play" can be enabled

@@ -1,14 +1,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/branding.h"
 #include "common/convert.h"
@@ -79,6 +80,19 @@ int LaunchGame(const std::string& appPath, const SettingsStore& store, int numbe
   return result.started ? 0 : 1;
 }
 
+// Qt ends the process, after lines of its own, when the display named cannot
+// be opened. Its messages wait while the application starts; a fatal one
+// becomes one line.
+std::vector<QString> heldMessages;
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    Print(stderr, "vornfe: cannot open the window: " + platform::DisplayFailure() +
+                      " (--list and --launch N work without one)");
+    std::_Exit(1);
+  }
+  heldMessages.push_back(qFormatLogMessage(type, context, text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,14 +159,18 @@ int main(int argc, char** argv) {
     Print(stderr, "vornfe: cannot open the window: " + why + " (--list and --launch N work without one)");
     return 1;
   }
+  qInstallMessageHandler(HoldStartupMessage);
   QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
+  for (const QString& message : heldMessages) Print(stderr, S(message));
+  heldMessages.clear();
 
-  // One launcher per user: a second start ends at once, silently.
+  // One launcher per user: a second start ends at once, silently. Where no
+  // lock can be made at all, this one runs rather than none.
   QString lockFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VornFE");
   QDir().mkpath(lockFolder);
-  QLockFile instance(lockFolder + QStringLiteral("/VornFE.lock"));
-  instance.setStaleLockTime(0);
-  if (!instance.tryLock(0)) return 0;
+  if (platform::HoldInstanceLock(S(lockFolder + QStringLiteral("/VornFE.lock"))) == platform::InstanceLock::HeldElsewhere)
+    return 0;
 
   auto store = OpenStore(programFolder);
   vorn::FormMain window(*store, programFolder, vorn::SystemDesktop());

@@ -27,6 +27,14 @@ TEST(Files, FileExistsNeedsANonEmptyFile) {
   EXPECT_EQ(FileLength(dir / "full").value_or(0), 1u);
 }
 
+TEST(Files, OneHolderOfTheInstanceLockAtATime) {
+  TempDir dir;
+  // Held for the rest of the test process: the lock is never given back.
+  EXPECT_EQ(platform::HoldInstanceLock(dir / "VornFE.lock"), platform::InstanceLock::Held);
+  EXPECT_EQ(platform::HoldInstanceLock(dir / "VornFE.lock"), platform::InstanceLock::HeldElsewhere);
+  EXPECT_EQ(platform::HoldInstanceLock(dir / "missing/VornFE.lock"), platform::InstanceLock::Unavailable);
+}
+
 TEST(Files, NamesAreFoundWithoutRegardToCaseComponentByComponent) {
   TempDir dir;
   WriteBytes(dir / "Roms/sfexj.zip", "zip");

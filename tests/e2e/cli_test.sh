@@ -42,6 +42,15 @@ done
 # Without a display: exactly one line, and no core dump left behind.
 [ "$(cd "$tmp" && "$vornfe" 2>&1 | wc -l)" = 1 ] || fail "more than one line without a display"
 [ -z "$(find "$tmp" -maxdepth 1 -name 'core*')" ] || fail "a core file was written"
+# A display that is named but does not answer: one line too, and status 1.
+set +e
+out=$(cd "$tmp" && DISPLAY=:987 timeout 20 "$vornfe" 2>&1)
+got=$?
+set -e
+[ "$got" = 1 ] || fail "an unreachable display exited with $got: $out"
+[ "$(wc -l <<<"$out")" = 1 ] || fail "more than one line for an unreachable display: $out"
+grep -qF "vornfe: cannot open the window: the display :987 cannot be opened" <<<"$out" || fail "unreachable display: $out"
+[ -z "$(find "$tmp" -maxdepth 1 -name 'core*')" ] || fail "a core file was written"
 # The command line's folder was not stored.
 grep -qx "AppPath=$tmp/elsewhere" "$XDG_CONFIG_HOME/VornFE/VornFE.ini" || fail "--emulator-folder was stored"
 

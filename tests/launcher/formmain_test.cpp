@@ -249,7 +249,7 @@ TEST(FormMain, PreviewShowsPicturesGrowsTheWindowAndRunsTheSlideshow) {
   Picture(dir, "shots/SFEX/c.jpg", Qt::blue);
   Launcher l(dir);
   l.window.Startup();
-  // Start-up returns with the first game's picture in place.
+  l.Loader()->Wait();
   EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEXJ.jpg");
   ExpectColour(Shown(l), Qt::red);
   int tallHeight = l.window.height();
@@ -287,6 +287,7 @@ TEST(FormMain, PictureIsDecodedAtTheSizeOfItsBox) {
   Picture(dir, "shots/SFEXJ.jpg", Qt::red, {1600, 1200});
   Launcher l(dir);
   l.window.Startup();
+  l.Loader()->Wait();
   auto* image1 = l.Find<QLabel>("Image1");
   EXPECT_EQ(image1->size(), QSize(329, 216));
   EXPECT_EQ(image1->pixmap().size(), image1->size() * image1->devicePixelRatioF());
@@ -348,6 +349,38 @@ TEST(FormMain, SelectionNeverWaitsForAPictureAndTheNewestSelectionWins) {
   l.Games()->setCurrentIndex(1);
   ASSERT_TRUE(test::WaitFor([&] { return l.window.height() == shortHeight + 216; }));
   ExpectColour(Shown(l), Qt::green);
+}
+
+TEST(FormMain, StartupShowsThePictureHeightAtOnceAndThePictureWhenItIsDecoded) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Picture(dir, "shots/SFEXJ.jpg", Qt::red);  // the first game's
+  WriteBytes(dir / "shots/SFEX.jpg", "not a picture");
+  struct Case {
+    int game;
+    bool decodes, tallAtOnce, tallAfter;
+  } cases[] = {
+      {0, true, true, true},
+      {1, true, false, false},  // the header does not read: short from the start
+      {0, false, true, false},  // the header reads but the decode fails: short once it has
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "game " << c.game << (c.decodes ? "" : ", no decode"));
+    HeldDecoder held;
+    Launcher l(dir);
+    const int shortHeight = l.window.height();
+    l.store.Set("Settings", "LastUsedGame", std::to_string(c.game));
+    if (c.decodes) l.Loader()->SetDecoder(held.Decoder());
+    else l.Loader()->SetDecoder([](const QString&, const QSize&) { return QImage(); });
+    // Start-up returns while the decode is still held.
+    l.window.Startup();
+    EXPECT_EQ(l.window.height(), shortHeight + (c.tallAtOnce ? 216 : 0));
+    EXPECT_TRUE(l.Find<QLabel>("Image1")->pixmap().isNull());
+    held.Release();
+    l.Loader()->Wait();
+    EXPECT_EQ(l.window.height(), shortHeight + (c.tallAfter ? 216 : 0));
+    if (c.tallAfter) ExpectColour(Shown(l), Qt::red);
+  }
 }
 
 // Runs `act` on the modal dialog `name` as soon as it is open.
@@ -608,6 +641,7 @@ TEST(FormMain, RefillThatEmptiesTheListClearsThePreviewAndStartsNothing) {
   l.store.Set("Settings", "LastUsedVersion", "0.9");
   l.store.Set("Settings", "LastUsedGame", "1");
   l.window.Startup();
+  l.Loader()->Wait();
   const int tall = l.window.height();
   ASSERT_TRUE(l.Find<QTimer>("tmrImages")->isActive());
   ASSERT_FALSE(l.Find<QLabel>("Image1")->pixmap().isNull());

@@ -8,6 +8,7 @@
 
 #include "common/settings_store.h"
 #include "formkit/fake_desktop.h"
+#include "formkit/form_test_util.h"
 #include "launcher/formmain_qt.h"
 
 namespace vorn {
@@ -23,6 +24,8 @@ TEST(LauncherIcon, TheWindowPaintsTheShapesTheSvgHolds) {
   MemorySettingsStore store;
   test::FakeDesktop desktop;
   FormMain window(store, "/nowhere/", desktop);
+  window.show();  // the icon is drawn once the window is up
+  ASSERT_TRUE(test::WaitFor([&] { return !window.windowIcon().isNull(); }));
   const QImage image = window.windowIcon().pixmap(64, 64).toImage();
   ASSERT_FALSE(image.isNull());
   const double scale = image.width() / kIconUnits;

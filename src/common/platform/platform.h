@@ -72,6 +72,16 @@ void RemoveAbandonedTemporary(const std::string& path);
 // The folder the running program lives in, ending in Separator().
 std::string ProgramFolder();
 
+// One launcher per user: an exclusive hold on the file `path` (created when
+// missing) for the rest of the process's life. The system lets go when the
+// process ends, however it ends; programs it starts do not inherit it.
+enum class InstanceLock {
+  Held,           // this process holds it now
+  HeldElsewhere,  // another running process holds it
+  Unavailable,    // the file cannot be made or opened: nothing can be told
+};
+InstanceLock HoldInstanceLock(const std::string& path);
+
 // A program started without waiting for it.
 struct ProgramStart {
   std::string program;                 // full path
@@ -98,9 +108,12 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
 // The program of a StartProgram id has not ended yet.
 bool ProcessRunning(long processId);
 
-// A display a window can be shown on (Qt would abort without one). False,
-// with one line a person can read, when there is none.
+// A display a window can be shown on, as far as the environment tells
+// without connecting (Qt would abort without one). False, with one line a
+// person can read, when there is none.
 bool DisplayAvailable(std::string* reason);
+// That line for a display named but not reachable, once opening it failed.
+std::string DisplayFailure();
 
 // True where this program is started through Wine (a Windows program on Linux).
 bool RunsThroughWine(const std::string& program);

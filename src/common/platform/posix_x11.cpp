@@ -185,6 +185,17 @@ void RemoveAbandonedTemporary(const std::string& path) {
   if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
 }
 
+InstanceLock HoldInstanceLock(const std::string& path) {
+  // flock, not a lock file's contents: nothing to go stale after a crash, and
+  // no sync on the way to the window. The descriptor stays open on purpose.
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return InstanceLock::Unavailable;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLock::Held;
+  const bool taken = errno == EWOULDBLOCK;
+  close(fd);
+  return taken ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+}
+
 std::string ProgramFolder() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -414,6 +414,15 @@ bool WriteInPlace(const std::string& target, const NewContents& contents) {
 
 void RemoveAbandonedTemporary(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
 
+InstanceLock HoldInstanceLock(const std::string& path) {
+  // Opened without sharing: a second open fails until this process ends. The
+  // handle is not inheritable and stays open on purpose.
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) return InstanceLock::Held;
+  return GetLastError() == ERROR_SHARING_VIOLATION ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+}
+
 std::string ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -525,6 +534,7 @@ bool ProcessRunning(long processId) {
 
 // A Windows session always has its desktop.
 bool DisplayAvailable(std::string*) { return true; }
+std::string DisplayFailure() { return "the desktop cannot be reached"; }
 
 // Windows runs Windows programs itself.
 bool RunsThroughWine(const std::string&) { return false; }
