@@ -108,6 +108,7 @@ struct TwoPictures : Emulator {
     window->Startup();
     window->show();
     QApplication::processEvents();
+    window->findChild<PictureLoader*>(QStringLiteral("pictureLoader"))->Wait();
     if (window->CurrentPicturePath().empty() || !QFile::exists(Q(window->CurrentPicturePath())))
       std::cerr << "the benchmark's picture is missing\n";
     games = window->findChild<QComboBox*>(QStringLiteral("cmbGames"));
@@ -176,6 +177,9 @@ int PeakMemory(const std::string& appPath) {
   FormMain window(store, appPath, quiet);
   window.Startup();
   window.show();
+  QApplication::processEvents();
+  // The first picture is on show: its decode ends after the window is up.
+  window.findChild<PictureLoader*>(QStringLiteral("pictureLoader"))->Wait();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   (void)window.grab();
   std::cout << PeakResidentKb() << "\n";

@@ -72,6 +72,35 @@ bool FileExists(const std::string& path) {
   return n && *n > 0;
 }
 
+FolderListing::FolderListing(const std::string& folder) : folder_(folder) {
+  if (folder_.empty() || folder_.back() != platform::Separator()) folder_ += platform::Separator();
+  // Only where names differ by case is there a pass to save.
+  if (!platform::CaseSensitiveFileSystem()) return;
+  folder_ = ResolvePath(folder_);
+  std::error_code ec;
+  for (fs::directory_iterator it(PathFromUtf8(folder_), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = Utf8FromPath(it->path().filename());
+    lower_.emplace_back(ToLower(name), name);
+    names_.push_back(std::move(name));
+  }
+  // The first name of each lower case in the folder's order is the one a
+  // lookup finds, as ResolvePath would.
+  std::stable_sort(lower_.begin(), lower_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(names_.begin(), names_.end());
+  listed_ = true;
+}
+
+bool FolderListing::FileExists(const std::string& name) const {
+  const bool single = !name.empty() && name != "." && name != ".." &&
+                      name.find_first_of(std::string("/") + platform::Separator()) == std::string::npos;
+  if (!listed_ || !single) return vorn::FileExists(folder_ + name);
+  if (std::binary_search(names_.begin(), names_.end(), name)) return vorn::FileExists(folder_ + name);
+  const std::string wanted = ToLower(name);
+  auto it = std::lower_bound(lower_.begin(), lower_.end(), wanted,
+                             [](const auto& entry, const std::string& key) { return entry.first < key; });
+  return it != lower_.end() && it->first == wanted && vorn::FileExists(folder_ + it->second);
+}
+
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::exists(PathFromUtf8(ResolvePath(path)), ec);

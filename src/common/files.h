@@ -27,6 +27,21 @@ std::string ResolvePath(const std::string& path);
 // True when the length of the file can be read and is above zero.
 bool FileExists(const std::string& path);
 bool PathExists(const std::string& path);  // file or folder, any length
+
+// One folder's names, read once, for many FileExists lookups in it: a name
+// missing in its exact case costs no further pass over the folder.
+class FolderListing {
+ public:
+  explicit FolderListing(const std::string& folder);
+  // FileExists(folder + name).
+  bool FileExists(const std::string& name) const;
+
+ private:
+  std::string folder_;  // ending in the separator
+  bool listed_ = false;
+  std::vector<std::string> names_;                           // as they stand, sorted
+  std::vector<std::pair<std::string, std::string>> lower_;  // lower-cased -> first such name, sorted
+};
 bool IsDirectory(const std::string& path);
 std::optional<std::uintmax_t> FileLength(const std::string& path);
 std::optional<LocalDateTime> FileModified(const std::string& path);

@@ -275,13 +275,15 @@ std::string RomsFolder(const std::string& appPath) {
   return RomsFolderFromLines(lines, appPath);
 }
 
-bool RomSetPresent(const std::string& romsFolder, const std::string& romSet) {
-  if (FileExists(romsFolder + romSet + ".zip")) return true;
+bool RomSetPresent(const FolderListing& romsFolder, const std::string& romSet) {
+  if (romsFolder.FileExists(romSet + ".zip")) return true;
   if (romSet.empty() || (romSet.back() != 'j' && romSet.back() != 'J')) return false;
-  return FileExists(romsFolder + romSet.substr(0, romSet.size() - 1) + ".zip");
+  return romsFolder.FileExists(romSet.substr(0, romSet.size() - 1) + ".zip");
 }
 
 std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn, const std::string& romsFolder) {
+  std::optional<FolderListing> roms;
+  if (filterOn) roms.emplace(romsFolder);
   std::vector<std::string> texts;
   for (int i = 0; i < catalogue.filled; ++i) {
     const std::string& entry = catalogue.entries[i];
@@ -290,7 +292,7 @@ std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn
       texts.push_back(entry);
       continue;
     }
-    if (filterOn && !RomSetPresent(romsFolder, Trim(entry.substr(bar + 1)))) continue;
+    if (roms && !RomSetPresent(*roms, Trim(entry.substr(bar + 1)))) continue;
     texts.push_back(ListText(entry));
   }
   return texts;

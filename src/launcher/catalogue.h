@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/settings_store.h"
 
 namespace vorn {
@@ -56,7 +57,7 @@ std::string RomsFolder(const std::string& appPath);
 
 // True when the rom archive of `romSet` is in the folder, or when the set
 // ends in "j"/"J" and the archive without that letter is.
-bool RomSetPresent(const std::string& romsFolder, const std::string& romSet);
+bool RomSetPresent(const FolderListing& romsFolder, const std::string& romSet);
 
 // The game list texts in catalogue order. With the filter on an entry with a
 // rom set is listed only when RomSetPresent; entries without "|" always are.

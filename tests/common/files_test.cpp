@@ -27,6 +27,25 @@ TEST(Files, FileExistsNeedsANonEmptyFile) {
   EXPECT_EQ(FileLength(dir / "full").value_or(0), 1u);
 }
 
+TEST(Files, AFolderListingFindsWhatFileExistsFinds) {
+  TempDir dir;
+  WriteBytes(dir / "Roms/Game.zip", "PK");
+  WriteBytes(dir / "Roms/twice.zip", "PK");
+  WriteBytes(dir / "Roms/TWICE.zip", "");  // differs by case only, and empty
+  WriteBytes(dir / "Roms/empty.zip", "");
+  WriteBytes(dir / "Roms/sub/inner.zip", "PK");
+  std::filesystem::create_directories(dir.path() / "Roms" / "folder.zip");
+  const char* names[] = {"Game.zip", "game.zip", "GAME.ZIP", "twice.zip", "TWICE.zip", "Twice.zip", "empty.zip",
+                         "folder.zip", "missing.zip", "sub/inner.zip", "SUB/INNER.ZIP", "..", "", "sub"};
+  // The folder named in another case is found too.
+  for (const std::string folder : {dir / "Roms/", dir / "roms/", dir / "nowhere/"}) {
+    const FolderListing listing(folder);
+    for (const std::string name : names)
+      EXPECT_EQ(listing.FileExists(name), FileExists(folder + name)) << folder << " " << name;
+  }
+  EXPECT_TRUE(FolderListing(dir / "roms/").FileExists("game.zip"));
+}
+
 TEST(Files, OneHolderOfTheInstanceLockAtATime) {
   TempDir dir;
   // Held for the rest of the test process: the lock is never given back.

@@ -158,7 +158,8 @@ TEST(Catalogue, RomSetPresence) {
       {"empty", false}, {"emptyj", false},  // a 0-byte archive is absent
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(RomSetPresent(roms, c.romSet), c.present) << c.romSet;
+  const FolderListing listing(roms);
+  for (const auto& c : cases) EXPECT_EQ(RomSetPresent(listing, c.romSet), c.present) << c.romSet;
 }
 
 TEST(Catalogue, FilterKeepsOnlyGamesWithArchivesInTheConfiguredFolder) {
