@@ -15,16 +15,14 @@
 
 #include "background/bezel.h"
 #include "common/platform/platform.h"
+#include "windows_check.h"
 
 namespace {
 
 using namespace vorn;
 
-int failures = 0;
-void Check(bool ok, const std::string& what, const std::string& seen = {}) {
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what.c_str(), seen.empty() ? "" : "  -- seen: ", seen.c_str());
-  if (!ok) ++failures;
-}
+using check::Check;
+using check::failures;
 
 std::string RectText(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +

@@ -19,6 +19,7 @@
 #include "common/datetime.h"
 #include "common/files.h"
 #include "common/platform/platform.h"
+#include "windows_check.h"
 #include "common/textfile.h"
 #include "launcher/launch.h"
 
@@ -26,14 +27,8 @@ namespace {
 
 using namespace vorn;
 
-int failures = 0;
-
-// What was seen is shown on a failure, or when it fits on the line.
-void Check(bool ok, const std::string& what, const std::string& seen = {}) {
-  bool show = !seen.empty() && (!ok || seen.find('\n') == std::string::npos);
-  std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", what.c_str(), show ? "  -- seen: " : "", show ? seen.c_str() : "");
-  if (!ok) ++failures;
-}
+using check::Check;
+using check::failures;
 
 std::wstring W(const std::string& s) {
   int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);

@@ -106,14 +106,24 @@ FormVideo::FormVideo(const ConfigLocation& where, Desktop& desktop, QWidget* par
   binder_->Show(settings);
 }
 
-QGridLayout* FormVideo::BuildLeftColumn() {
-  auto* grid = new QGridLayout;
+namespace {
+
+// A column of rows: a caption, and the field beside it when there is one.
+struct GridLines {
+  QGridLayout* grid;
   int row = 0;
-  auto line = [&](QWidget* caption, QWidget* field = nullptr) {
+  void operator()(QWidget* caption, QWidget* field = nullptr) {
     grid->addWidget(caption, row, 0);
     if (field) grid->addWidget(field, row, 1);
     ++row;
-  };
+  }
+};
+
+}  // namespace
+
+QGridLayout* FormVideo::BuildLeftColumn() {
+  auto* grid = new QGridLayout;
+  GridLines line{grid};
   line(Check(this, 1, "Display FPS", true));
   line(Check(this, 0, "Auto frame rate", true));
   line(Check(this, 4, "Frame skip", false));
@@ -123,18 +133,13 @@ QGridLayout* FormVideo::BuildLeftColumn() {
   line(Check(this, 9, "Texture quality:", false), List(this, "cmbTextureType", RendererList::TextureType));
   line(Check(this, 10, "Texture Caching", false), List(this, "cmbCaching", RendererList::TextureCaching));
   line(Check(this, 12, "Enable Renderer Keys", true));
-  grid->setRowStretch(row, 1);
+  grid->setRowStretch(line.row, 1);
   return grid;
 }
 
 QGridLayout* FormVideo::BuildRightColumn() {
   auto* grid = new QGridLayout;
-  int row = 0;
-  auto line = [&](QWidget* caption, QWidget* field = nullptr) {
-    grid->addWidget(caption, row, 0);
-    if (field) grid->addWidget(field, row, 1);
-    ++row;
-  };
+  GridLines line{grid};
   line(Check(this, 2, "Full Screen", false));
   line(Check(this, 6, "Window Size:", false));
 
@@ -145,7 +150,7 @@ QGridLayout* FormVideo::BuildRightColumn() {
   size->addWidget(NewLabel(this, QStringLiteral("Label1(3)"), "Height"));
   size->addWidget(Number(this, 3, "480"));
   size->addStretch(1);
-  grid->addLayout(size, row++, 0, 1, 2);
+  grid->addLayout(size, line.row++, 0, 1, 2);
 
   combo1_ = NewList(this, QStringLiteral("Combo1"), WindowSizePresets());
   line(NewLabel(this, QStringLiteral("Label2"), "Preset:"), combo1_);
@@ -159,13 +164,13 @@ QGridLayout* FormVideo::BuildRightColumn() {
     depth->addWidget(button);
   }
   depth->addStretch(1);
-  grid->addWidget(NewLabel(this, QStringLiteral("Label3"), "Desktop Color Depth:"), row, 0);
-  grid->addLayout(depth, row++, 1);
+  grid->addWidget(NewLabel(this, QStringLiteral("Label3"), "Desktop Color Depth:"), line.row, 0);
+  grid->addLayout(depth, line.row++, 1);
 
   line(NewLabel(this, QStringLiteral("Label4"), "Turn Display:"), List(this, "cmbTurnDisplay", RendererList::TurnDisplay));
   line(NewLabel(this, QStringLiteral("Label5"), "Blending:"), List(this, "cmbBlending", RendererList::Blending));
   line(Check(this, 7, "Scan Lines:", false), List(this, "cmbScanLines", RendererList::ScanLines));
-  grid->setRowStretch(row, 1);
+  grid->setRowStretch(line.row, 1);
   return grid;
 }
 
