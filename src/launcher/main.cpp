@@ -80,14 +80,17 @@ int LaunchGame(const std::string& appPath, const SettingsStore& store, int numbe
   return result.started ? 0 : 1;
 }
 
+void PrintNoWindow(const std::string& why) {
+  Print(stderr, "vornfe: cannot open the window: " + why + " (--list and --launch N work without one)");
+}
+
 // Qt ends the process, after lines of its own, when the display named cannot
 // be opened. Its messages wait while the application starts; a fatal one
 // becomes one line.
 std::vector<QString> heldMessages;
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    Print(stderr, "vornfe: cannot open the window: " + platform::DisplayFailure() +
-                      " (--list and --launch N work without one)");
+    PrintNoWindow(platform::DisplayFailure());
     std::_Exit(1);
   }
   heldMessages.push_back(qFormatLogMessage(type, context, text));
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
 
   // Without a display Qt would abort; say so in one line instead.
   if (std::string why; !platform::DisplayAvailable(&why)) {
-    Print(stderr, "vornfe: cannot open the window: " + why + " (--list and --launch N work without one)");
+    PrintNoWindow(why);
     return 1;
   }
   qInstallMessageHandler(HoldStartupMessage);
