@@ -354,8 +354,11 @@ void FormMain::RefillGameList() {
     cmbGames_->addItems(items);
     cmbGames_->setCurrentIndex(-1);
   }
-  // An empty list says why in its box when the filter emptied it.
-  cmbGames_->setPlaceholderText(Q(EmptyListNote(appPath_, store_, cmbGames_->count()).value_or(std::string())));
+  // A list the filter emptied says so in its box, and which folder was
+  // searched in its tooltip.
+  const std::optional<std::string> note = EmptyListNote(appPath_, store_, cmbGames_->count());
+  cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
+  cmbGames_->setToolTip(Q(note.value_or(std::string())));
   FitOpenListToEntries();
   // Selecting the first entry runs the selection handling; an emptied list
   // runs it for no selection, which clears the preview.
@@ -374,7 +377,13 @@ void FormMain::FitOpenListToEntries() {
   const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 2 * view->frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) + 12;
   int width = std::max(widest + margins, cmbGames_->width());
-  if (QScreen* screen = cmbGames_->screen()) width = std::min(width, screen->availableGeometry().width());
+  // The list's frame around it counts against the screen too.
+  int frame = 0;
+  if (auto* container = qobject_cast<QFrame*>(view->parentWidget())) {
+    frame = 2 * container->frameWidth();
+    if (QLayout* layout = container->layout()) frame += layout->contentsMargins().left() + layout->contentsMargins().right();
+  }
+  if (QScreen* screen = cmbGames_->screen()) width = std::min(width, screen->availableGeometry().width() - frame);
   view->setMinimumWidth(width);
 }
 

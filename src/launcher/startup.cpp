@@ -50,7 +50,8 @@ bool HoldsEmulator(const std::string& appPath) { return CheckEmulator(appPath) =
 EmulatorCheck CheckEmulator(const std::string& appPath) {
   const std::string path = ResolvePath(appPath + emu::kProgram);
   std::error_code ec;
-  std::filesystem::status(PathFromUtf8(path), ec);
+  const auto status = std::filesystem::status(PathFromUtf8(path), ec);
+  (void)status;  // the error alone tells
   if (ec == std::errc::permission_denied) return EmulatorCheck::Denied;  // a folder on the way may not be searched
   if (!FileExists(path)) return EmulatorCheck::Missing;
   // Its length alone is not enough: release detection and Wine read it.

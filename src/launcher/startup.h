@@ -69,6 +69,8 @@ std::vector<std::string> ListedGames(const std::string& appPath, const SettingsS
 // Why a list of `count` entries is empty when "List Only Available Roms" is
 // on: the roms folder searched and the filter; nullopt otherwise.
 std::optional<std::string> EmptyListNote(const std::string& appPath, const SettingsStore& store, int count);
+// Its short form, for the empty list's own box.
+inline constexpr char kEmptyListHint[] = "No rom archive found (\"List Only Available Roms\" is on)";
 
 // A game number as the command line takes it: whole decimal digits without
 // a sign, blanks or leading zeros ("0" itself aside); nullopt for anything else.

@@ -45,6 +45,7 @@ wait_until 5 forward || fail "the first window did not come forward: $(map_state
 # "--launch 3" handed to the running window: game 3, once.
 out=$(timeout 30 "$vornfe" --launch 3) || fail "--launch 3 to the running launcher failed: $out"
 grep -qxF "Game: 3 Street Fighter EX (JP 961130)" <<<"$out" || fail "--launch 3 did not name game 3: $out"
+grep -qxF "Started by the running launcher's window" <<<"$out" || fail "--launch 3 ran without the window: $out"
 wait_for_standin "$emu" || fail "the stand-in emulator did not run"
 sleep 2.5
 [ "$(cat "$emu/runs.txt")" = 3 ] || fail "runs were: $(cat "$emu/runs.txt")"
@@ -65,6 +66,7 @@ eval "$(xdotool getwindowgeometry --shell "$popup")"
 font=$(fc-match -f '%{file}' 'MS Sans Serif')
 title="33 Magical Date EX - sotsugyou kokuhaku daisakusen (JP 2.01J)"
 needed=$(convert -density 96 -font "$font" -pointsize 9.75 label:"$title" -format %w info:)
+echo "opened list: $WIDTH pixels at x $X; the longest title needs $needed"
 [ "$WIDTH" -ge "$needed" ] || fail "the opened list is $WIDTH pixels wide; the longest title needs $needed"
 [ $((X + WIDTH)) -le 1024 ] || fail "the opened list runs off the screen: x $X width $WIDTH"
 press "$win" Escape

@@ -720,9 +720,10 @@ TEST(FormMain, RefillThatEmptiesTheListClearsThePreviewAndStartsNothing) {
   EXPECT_TRUE(l.Find<QLabel>("Image1")->pixmap().isNull());
   EXPECT_EQ(l.window.height(), tall - 216);
   EXPECT_EQ(l.window.CurrentPicturePath(), "");
-  // The empty box says why.
-  EXPECT_EQ(S(l.Games()->placeholderText()), "No rom archive found in " + dir.App() + "roms/ and \"List Only Available "
-                                              "Roms\" is on (Options > Setup...), so no game is listed.");
+  // The empty box says why, and its tooltip which folder was searched.
+  EXPECT_EQ(S(l.Games()->placeholderText()), "No rom archive found (\"List Only Available Roms\" is on)");
+  EXPECT_EQ(S(l.Games()->toolTip()), "No rom archive found in " + dir.App() + "roms/ and \"List Only Available "
+                                     "Roms\" is on (Options > Setup...), so no game is listed.");
 
   QTest::mouseClick(l.Find<QLabel>("Image1"), Qt::LeftButton);
   EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
