@@ -36,7 +36,8 @@ struct SaveOutcome {
     GlobalNotWritten,    // nothing was written; the game's own copy was left alone
     GameCopyNotWritten,  // the global file was written, the game's own copy was not
   };
-  using enum Status;
+  static constexpr Status Saved = Status::Saved, GlobalNotWritten = Status::GlobalNotWritten,
+                          GameCopyNotWritten = Status::GameCopyNotWritten;
   Status status = Saved;
   std::vector<std::string> notes;
 

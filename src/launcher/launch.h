@@ -46,7 +46,7 @@ struct LaunchResult {
   std::string batchLine;    // what the batch file holds (also when it could not be written)
   bool started = false;     // a program was started
   long processId = 0;       // the started program, 0 when not known
-  std::string copyNote;     // the game's controller file was not copied: which, and why
+  std::string copyNote{};   // the game's controller file was not copied: which, and why
 };
 
 // Steps of "Play" after the game is chosen: the controller copy, the command,

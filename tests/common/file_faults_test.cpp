@@ -107,11 +107,13 @@ TEST(FileFaults, ASaveIsWrittenInPlaceOnlyWhereTheFolderRefusesThisUserAndNeverL
     EXPECT_EQ(saved, c.saved) << c.what;
     const std::string now = ReadBytes(file);
     if (saved) {
-      EXPECT_EQ(now, c.text) << c.what;
+      EXPECT_TRUE(now == c.text) << c.what << ": a file of " << now.size() << " bytes";
     } else {
       EXPECT_EQ(failure.error.problem, c.problem) << c.what;
       EXPECT_EQ(failure.left, c.left) << c.what;
-      if (c.left == LeftBehind::OldBytes) EXPECT_EQ(now, old) << c.what << ": a file of " << now.size() << " bytes";
+      if (c.left == LeftBehind::OldBytes) {
+        EXPECT_TRUE(now == old) << c.what << ": a file of " << now.size() << " bytes";
+      }
     }
     EXPECT_EQ(Temporaries(dir.path()), 0u) << c.what;
   }
@@ -166,8 +168,12 @@ TEST(SaveConfigText, AGameCopyNotWrittenIsAnOutcomeOfItsOwnNamingTheFileAndWhy) 
     EXPECT_EQ(ReadBytes(global), "new\r\n") << c.what;
     const std::string told = *c.told ? global + " was written, but the game's own copy " + own + c.told : "";
     EXPECT_EQ(SaveMessage(outcome), told) << c.what;
-    if (c.status == SaveOutcome::Saved && c.cfgFolder) EXPECT_EQ(ReadBytes(own), "new\r\n") << c.what;
-    if (c.status != SaveOutcome::Saved && c.ownExists) EXPECT_EQ(ReadBytes(own), "old own\r\n") << c.what;
+    if (c.status == SaveOutcome::Saved && c.cfgFolder) {
+      EXPECT_EQ(ReadBytes(own), "new\r\n") << c.what;
+    }
+    if (c.status != SaveOutcome::Saved && c.ownExists) {
+      EXPECT_EQ(ReadBytes(own), "old own\r\n") << c.what;
+    }
     EXPECT_EQ(fs::exists(dir.path() / "cfg"), c.cfgFolder) << c.what;
   }
 }

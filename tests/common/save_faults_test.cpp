@@ -276,7 +276,7 @@ TEST(SaveFaults, AVolumeOutOfRoomKeepsTheOldFileWholeAndSaysNoSpace) {
     });
     EXPECT_EQ(status, 1) << c.what;
     const std::string now = ReadBytes(file);
-    EXPECT_EQ(now, old) << c.what << ": a file of " << now.size() << " bytes";
+    EXPECT_TRUE(now == old) << c.what << ": a file of " << now.size() << " bytes";
     EXPECT_TRUE(Temporaries(dir / "volume").empty()) << c.what;
   }
 }
