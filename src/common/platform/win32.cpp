@@ -13,6 +13,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#ifndef ERROR_DISK_QUOTA_EXCEEDED  // winerror.h of some MinGW releases lacks it
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
 
 #include <algorithm>
 #include <climits>
