@@ -113,6 +113,7 @@ int LaunchGame(Job& job, int number) {
   LaunchResult result = RunStoredLaunch(state, Sleep);
   Print(stdout, "Game: " + state.gameText);
   Print(stdout, "Batch line: " + result.batchLine);
+  if (!result.copyNote.empty()) Print(stderr, "vornfe: " + result.copyNote);
   if (result.started)
     Print(stdout, std::string("Started ") + (result.batchWritten ? "with output to " + appPath + "output.txt" : "directly") +
                       " in " + appPath);
