@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QAbstractItemView>
 
@@ -287,8 +288,8 @@ void FormMain::Startup() {
   // The first picture decodes once the window is up (see showEvent).
   if (!isVisible()) loader_->Hold(true);
   appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
-  if (!HoldsEmulator(appPath_)) {
-    Message(brand::kAppTitle, MissingFileMessage(appPath_ + emu::kProgram));
+  if (std::string problem = EmulatorProblem(appPath_); !problem.empty()) {
+    Message(brand::kAppTitle, problem);
     AskForEmulatorFolder();
   }
   LoadEmulatorFolder();
@@ -353,11 +354,69 @@ void FormMain::RefillGameList() {
     cmbGames_->addItems(items);
     cmbGames_->setCurrentIndex(-1);
   }
+  // A list the filter emptied says so in its box, and which folder was
+  // searched in its tooltip.
+  const std::optional<std::string> note = EmptyListNote(appPath_, store_, cmbGames_->count());
+  cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
+  cmbGames_->setToolTip(Q(note.value_or(std::string())));
+  FitOpenListToEntries();
   // Selecting the first entry runs the selection handling; an emptied list
   // runs it for no selection, which clears the preview.
   if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);
   else OnSelectionChanged();
   ApplyListState();
+}
+
+void FormMain::FitOpenListToEntries() {
+  // The closed box keeps its size; the opened list is as wide as its longest
+  // title needs, so regional versions can be told apart, within the screen.
+  QAbstractItemView* view = cmbGames_->view();
+  const QFontMetrics metrics(view->font());
+  int widest = 0;
+  for (int i = 0; i < cmbGames_->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(cmbGames_->itemText(i)));
+  const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 2 * view->frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) + 12;
+  int width = std::max(widest + margins, cmbGames_->width());
+  // The list's frame around it counts against the screen too.
+  int frame = 0;
+  if (auto* container = qobject_cast<QFrame*>(view->parentWidget())) {
+    frame = 2 * container->frameWidth();
+    if (QLayout* layout = container->layout()) frame += layout->contentsMargins().left() + layout->contentsMargins().right();
+  }
+  if (QScreen* screen = cmbGames_->screen()) width = std::min(width, screen->availableGeometry().width() - frame);
+  view->setMinimumWidth(width);
+}
+
+HandOverReply FormMain::TakeHandOver(const HandOverRequest& request) {
+  BringForward();
+  if (request.kind != HandOverRequest::LaunchGame) return {true, {}};
+  std::vector<std::string> texts;
+  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
+  // "Play" follows what start-up found, as the button does.
+  HandOverLaunch decision = DecideHandOverLaunch(texts, request.gameNumber, appPath_,
+                                                 emulatorFound_ ? std::string() : NoEmulatorLine(appPath_),
+                                                 QApplication::activeModalWidget() != nullptr);
+  if (!decision.position) return decision.reply;
+  cmbGames_->setCurrentIndex(*decision.position);
+  // After the answer has gone: the launch waits for the emulator's output.
+  QTimer::singleShot(0, this, [this] {
+    if (command1_->isEnabled()) Launch();
+  });
+  return decision.reply;
+}
+
+void FormMain::BringForward() {
+  if (isVisible()) {
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+  }
+  // A dialog open over it (or before it, at start-up) is what takes input.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    modal->raise();
+    modal->activateWindow();
+  }
 }
 
 void FormMain::ApplyListState() {
@@ -555,7 +614,9 @@ void FormMain::LoadEmulatorFolder() {
   if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_)
     RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
 
-  credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
+  // Without an emulator there is no release to credit: the line says where
+  // none was found and how to choose the folder.
+  credits_[0]->setText(Q(emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(appPath_)));
 
   RefillGameList();  // the list and "Play" enabled by what it holds
   if (cmbGames_->count() > 0)
@@ -586,7 +647,7 @@ bool FormMain::AskForEmulatorFolder() {
       commandLineFolder_.reset();  // the chosen folder is the stored one now
       return true;
     }
-    Message(brand::kAppTitle, MissingFileMessage(AsAppPath(S(chosen)) + emu::kProgram));
+    Message(brand::kAppTitle, EmulatorProblem(AsAppPath(S(chosen))));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "common/settings_store.h"
 #include "launcher/catalogue.h"
 #include "common/detection.h"
+#include "launcher/handover.h"
 #include "launcher/launch.h"
 
 class QAction;
@@ -58,6 +59,10 @@ class FormMain : public QMainWindow {
   // File > "Emulator &Folder...": the chooser, then the folder's start-up steps again.
   void ChooseEmulatorFolder();
 
+  // What a second start asks: the window forward (restored, raised and
+  // activated as far as the desktop allows), and for a game, "Play" on it.
+  HandOverReply TakeHandOver(const HandOverRequest& request);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -74,6 +79,8 @@ class FormMain : public QMainWindow {
   QSize PreviewPixels() const;
   void SetPreviewShown(bool shown);
   void ApplyListState();
+  void FitOpenListToEntries();
+  void BringForward();
   void OnRendererClicked(Renderer r);
   void ApplyLogVisibility();
   void SearchByInitial(const QKeyEvent& key);

@@ -138,7 +138,7 @@ std::optional<std::string> OutputWatch::Poll(int elapsedMs) {
 }
 
 StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber) {
-  if (!FileExists(appPath + emu::kProgram)) return {std::nullopt, MissingFileMessage(ResolvePath(appPath + emu::kProgram))};
+  if (std::string problem = EmulatorProblem(appPath); !problem.empty()) return {std::nullopt, problem};
   GameList list = FillGameList(DetectVornVersion(appPath), appPath, store);
   for (const auto& text : list.texts) {
     if (LeadingNumber(text) != gameNumber) continue;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include "common/settings_qt.h"
 #include "formkit/desktop_qt.h"
 #include "launcher/formmain_qt.h"
+#include "launcher/handover.h"
+#include "launcher/instance_qt.h"
 #include "launcher/launch.h"
 #include "launcher/startup.h"
 
@@ -40,6 +43,10 @@ std::string Lines(std::string text) {
   return out;
 }
 
+// How long a second start waits for the running launcher's answer: a launch
+// there may be in its fixed wait for the emulator's output.
+constexpr int kHandOverWaitMs = 10000;
+
 void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms > 0 ? ms : 0)); }
 
 // The store: "VornFE.ini" beside the program (portable mode), else the user's own.
@@ -51,14 +58,53 @@ std::unique_ptr<SettingsStore> OpenStore(const std::string& programFolder) {
   return std::make_unique<QtSettingsStore>();
 }
 
-int ListGames(const std::string& appPath, const SettingsStore& store) {
-  for (const auto& text : ListedGames(appPath, store)) Print(stdout, text);
+// What every command-line job works on: the store, the emulator folder and
+// the lock of a window that may run on the same store.
+struct Job {
+  std::unique_ptr<SettingsStore> store;
+  std::string appPath;
+  std::string lockPath;
+  bool folderGiven = false;  // --emulator-folder: this run's own folder
+};
+
+std::string LockPath(const std::string& programFolder) {
+  auto portable = PortableStorePath(programFolder);
+  std::string userFolder;
+  if (!portable) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VornFE");
+    QDir().mkpath(folder);
+    userFolder = S(QDir::toNativeSeparators(folder)) + platform::Separator();
+  }
+  return InstanceLockPath(portable, userFolder);
+}
+
+int ListGames(Job& job) {
+  const auto texts = ListedGames(job.appPath, *job.store);
+  for (const auto& text : texts) Print(stdout, text);
+  if (auto note = EmptyListNote(job.appPath, *job.store, static_cast<int>(texts.size()))) Print(stderr, "vornfe: " + *note);
+  return 0;
+}
+
+// A window running on the same store launches the game itself, as its
+// "Play" would; the exit status says whether it took it.
+std::optional<int> HandGameToWindow(const Job& job, int number) {
+  if (job.folderGiven) return std::nullopt;  // the window may be on another folder
+  auto reply = HandOver(job.lockPath, {HandOverRequest::LaunchGame, number}, kHandOverWaitMs);
+  if (!reply) return std::nullopt;
+  if (!reply->taken) {
+    Print(stderr, "vornfe: the running launcher did not start game " + std::to_string(number) + ": " + reply->detail);
+    return 1;
+  }
+  Print(stdout, "Game: " + reply->detail);
+  Print(stdout, "Started by the running launcher's window");
   return 0;
 }
 
 // "Play" without a window: the batch line, what was started, any error.
-int LaunchGame(const std::string& appPath, const SettingsStore& store, int number) {
-  StoredLaunch plan = PlanStoredLaunch(appPath, store, number);
+int LaunchGame(Job& job, int number) {
+  if (auto handed = HandGameToWindow(job, number)) return *handed;
+  const std::string& appPath = job.appPath;
+  StoredLaunch plan = PlanStoredLaunch(appPath, *job.store, number);
   if (!plan.state) {
     Print(stderr, "vornfe: " + plan.problem);
     return 1;
@@ -135,11 +181,12 @@ int main(int argc, char** argv) {
     Print(stdout, std::string("vornfe ") + VORNFE_VERSION);
     return 0;
   }
+  // Values are checked before anything runs.
   std::optional<int> gameNumber;
   if (parser.isSet(launch)) {
-    gameNumber = ToLong(S(parser.value(launch)));
+    gameNumber = ParseGameNumber(S(parser.value(launch)));
     if (!gameNumber) {
-      Print(stderr, "vornfe: --launch needs a game number, not '" + S(parser.value(launch)) + "'");
+      Print(stderr, "vornfe: --launch needs a whole game number such as 3, not '" + S(parser.value(launch)) + "'");
       return 2;
     }
   }
@@ -147,15 +194,27 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("VornFE"));
   const std::string programFolder = platform::ProgramFolder();
   std::optional<std::string> commandLineFolder;
-  if (parser.isSet(folder)) commandLineFolder = S(parser.value(folder));
+  if (parser.isSet(folder)) {
+    // A folder named for this run must hold the emulator, whatever the job.
+    commandLineFolder = S(parser.value(folder));
+    if (std::string problem = EmulatorProblem(AsAppPath(*commandLineFolder)); !problem.empty()) {
+      Print(stderr, "vornfe: " + problem);
+      return 1;
+    }
+  }
 
-  // The command line's jobs need no display and no window.
-  if (parser.isSet(list) || gameNumber) {
+  // The command line's jobs need no display and no window; the first one
+  // set, in this order, runs.
+  const std::pair<const QCommandLineOption*, std::function<int(Job&)>> jobs[] = {
+      {&launch, [&](Job& job) { return LaunchGame(job, *gameNumber); }},
+      {&list, [](Job& job) { return ListGames(job); }},
+  };
+  for (const auto& [option, run] : jobs) {
+    if (!parser.isSet(*option)) continue;
     QCoreApplication app(argc, argv);
-    auto store = OpenStore(programFolder);
-    const std::string appPath = StartupAppPath(*store, programFolder, commandLineFolder);
-    if (gameNumber) return LaunchGame(appPath, *store, *gameNumber);
-    return ListGames(appPath, *store);
+    Job job{OpenStore(programFolder), {}, LockPath(programFolder), commandLineFolder.has_value()};
+    job.appPath = StartupAppPath(*job.store, programFolder, commandLineFolder);
+    return run(job);
   }
 
   // Without a display Qt would abort; say so in one line instead.
@@ -169,15 +228,21 @@ int main(int argc, char** argv) {
   for (const QString& message : heldMessages) Print(stderr, S(message));
   heldMessages.clear();
 
-  // One launcher per user: a second start ends at once, silently. Where no
+  // One launcher per store: a second start brings the first one's window
+  // forward and ends, with no window, message or save of its own. Where no
   // lock can be made at all, this one runs rather than none.
-  QString lockFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VornFE");
-  QDir().mkpath(lockFolder);
-  if (platform::HoldInstanceLock(S(lockFolder + QStringLiteral("/VornFE.lock"))) == platform::InstanceLock::HeldElsewhere)
+  const std::string lockPath = LockPath(programFolder);
+  const platform::InstanceLock lock = platform::HoldInstanceLock(lockPath);
+  if (lock == platform::InstanceLock::HeldElsewhere) {
+    HandOver(lockPath, {}, kHandOverWaitMs);
     return 0;
+  }
 
   auto store = OpenStore(programFolder);
   vorn::FormMain window(*store, programFolder, vorn::SystemDesktop());
+  // Listening before start-up: its dialogs come forward too.
+  InstanceServer server(lockPath, [&window](const HandOverRequest& request) { return window.TakeHandOver(request); });
+  if (lock == platform::InstanceLock::Held) server.Listen();
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
   window.Startup();
   window.show();

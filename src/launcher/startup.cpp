@@ -7,6 +7,9 @@
 #include "common/platform/platform.h"
 #include "launcher/catalogue.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace vorn {
 
 std::string EmulatorCredit(const std::string& vornVer) {
@@ -42,7 +45,35 @@ std::string StartupAppPath(const SettingsStore& store, const std::string& progra
   return ReadAppPath(store, programFolder);
 }
 
-bool HoldsEmulator(const std::string& appPath) { return FileExists(appPath + emu::kProgram); }
+bool HoldsEmulator(const std::string& appPath) { return CheckEmulator(appPath) == EmulatorCheck::Found; }
+
+EmulatorCheck CheckEmulator(const std::string& appPath) {
+  const std::string path = ResolvePath(appPath + emu::kProgram);
+  std::error_code ec;
+  const auto status = std::filesystem::status(PathFromUtf8(path), ec);
+  (void)status;  // the error alone tells
+  if (ec == std::errc::permission_denied) return EmulatorCheck::Denied;  // a folder on the way may not be searched
+  if (!FileExists(path)) return EmulatorCheck::Missing;
+  // Its length alone is not enough: release detection and Wine read it.
+  return ReadFileBytes(path, 1) ? EmulatorCheck::Found : EmulatorCheck::Denied;
+}
+
+std::string EmulatorProblem(const std::string& appPath) {
+  switch (CheckEmulator(appPath)) {
+    case EmulatorCheck::Found: return {};
+    case EmulatorCheck::Missing: return MissingFileMessage(appPath + emu::kProgram);
+    case EmulatorCheck::Denied: return appPath + emu::kProgram + " cannot be read (permission denied).";
+  }
+  return {};
+}
+
+std::string NoEmulatorLine(const std::string& appPath) {
+  const std::string folder = appPath.size() > 1 ? appPath.substr(0, appPath.size() - 1) : appPath;
+  const std::string what = CheckEmulator(appPath) == EmulatorCheck::Denied
+                               ? std::string(emu::kProgram) + " in " + folder + " cannot be read (permission denied)"
+                               : std::string("No ") + emu::kProgram + " in " + folder;
+  return what + ": File > Emulator Folder...";
+}
 
 std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen) {
   if (chosen.empty()) return std::nullopt;
@@ -62,6 +93,27 @@ bool WarmUpWine(const std::string& appPath, const SettingsStore& store) {
 std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store) {
   const std::string vornVer = HoldsEmulator(appPath) ? DetectVornVersion(appPath) : kDefaultVornVer;
   return FillGameList(vornVer, appPath, store).texts;
+}
+
+std::optional<std::string> EmptyListNote(const std::string& appPath, const SettingsStore& store, int count) {
+  if (count > 0 || !ReadPrefBoolean(store, Pref::ListAvailableGames).value_or(false)) return std::nullopt;
+  return "No rom archive found in " + ResolvePath(RomsFolder(appPath)) +
+         " and \"List Only Available Roms\" is on (Options > Setup...), so no game is listed.";
+}
+
+std::optional<int> ParseGameNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  int number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+std::string InstanceLockPath(const std::optional<std::string>& portableStore, const std::string& userFolder) {
+  if (portableStore) return Utf8FromPath(PathFromUtf8(*portableStore).replace_filename("VornFE.lock"));
+  return userFolder + "VornFE.lock";
 }
 
 std::string MissingFileMessage(const std::string& path) { return path + " does not exist."; }

@@ -44,6 +44,16 @@ std::string StartupAppPath(const SettingsStore& store, const std::string& progra
 // The folder holds a usable "Vorn.exe". While it does not, start-up writes
 // nothing into it.
 bool HoldsEmulator(const std::string& appPath);
+// Why it does not: the file (or its folder) is missing or empty, or this
+// user may not search the folder or read the file.
+enum class EmulatorCheck { Found, Missing, Denied };
+EmulatorCheck CheckEmulator(const std::string& appPath);
+// "<path> does not exist." or "<path> cannot be read (permission denied)."
+// for AppPath + "Vorn.exe"; empty when it was found.
+std::string EmulatorProblem(const std::string& appPath);
+// The line the window shows in place of the emulator's release while none
+// is found, pointing at the menu entry that chooses the folder.
+std::string NoEmulatorLine(const std::string& appPath);
 // The folder chooser's prompt, and what a chosen folder does: when it holds
 // the emulator it becomes "Settings"/"AppPath" and its AppPath is returned;
 // otherwise nothing is stored.
@@ -56,6 +66,20 @@ bool WarmUpWine(const std::string& appPath, const SettingsStore& store);
 
 // The game list texts the window shows for this folder and store.
 std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store);
+// Why a list of `count` entries is empty when "List Only Available Roms" is
+// on: the roms folder searched and the filter; nullopt otherwise.
+std::optional<std::string> EmptyListNote(const std::string& appPath, const SettingsStore& store, int count);
+// Its short form, for the empty list's own box.
+inline constexpr char kEmptyListHint[] = "No rom archive found (\"List Only Available Roms\" is on)";
+
+// A game number as the command line takes it: whole decimal digits without
+// a sign, blanks or leading zeros ("0" itself aside); nullopt for anything else.
+std::optional<int> ParseGameNumber(const std::string& text);
+
+// Where the one-launcher-per-store lock lives: beside a portable store's
+// "VornFE.ini", else in the user's own folder `userFolder` (ending in the
+// separator). The channel a second start reaches the first through lies beside it.
+std::string InstanceLockPath(const std::optional<std::string>& portableStore, const std::string& userFolder);
 
 std::string MissingFileMessage(const std::string& path);       // "<path> does not exist."
 std::string MissingOutputMessage(const std::string& path);     // "File '<path>' does not exist."

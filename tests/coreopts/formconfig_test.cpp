@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -365,6 +367,44 @@ TEST(FormConfig, UnwritableFileIsReportedThenTheDialogCloses) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(ReadBytes(fx.dir / "vorn.cfg"), "--use-sound=no\r\n");
   EXPECT_EQ(ReadBytes(own), "--use-interpreter=yes\r\n");  // the game's own settings survive
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Tab walks the dialog as it reads: the option rows left to right, each
+// number box right after its caption, then the roms folder and its "..."
+// button, the list switch, and the buttons along the bottom.
+TEST(FormConfig, TabFollowsReadingOrder) {
+  for (const char* release : {"0.5", "1.02"}) {
+    Fixture fx;
+    FormConfig form(fx.where, release, fx.store, fx.desktop);
+    std::vector<QString> chain;
+    QWidget* first = Check1(&form, 0);
+    QWidget* w = first;
+    do {
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&form) && w->window() == &form)
+        chain.push_back(w->objectName());
+      w = w->nextInFocusChain();
+    } while (w != first && chain.size() < 100);
+    auto at = [&](const QString& name) { return std::find(chain.begin(), chain.end(), name) - chain.begin(); };
+
+    const std::vector<QString> tail{QStringLiteral("txtPath"), QStringLiteral("Command3"), QStringLiteral("Check2"),
+                                    QStringLiteral("Command4"), QStringLiteral("Command1"), QStringLiteral("Command2")};
+    ASSERT_GE(chain.size(), tail.size()) << release;
+    EXPECT_EQ(std::vector<QString>(chain.end() - static_cast<std::ptrdiff_t>(tail.size()), chain.end()), tail) << release;
+    for (int i : {2, 4, 8, 11}) {
+      QLineEdit* number = Text1(&form, i);
+      if (!number->isVisibleTo(&form)) continue;
+      EXPECT_EQ(at(number->objectName()), at(Check1(&form, i)->objectName()) + 1) << release << " box " << i;
+    }
+    // The first row: the top box of the left column, then that of the right.
+    const int rightTop = std::string(release) == "0.5" ? 6 : 10;
+    EXPECT_EQ(at(Check1(&form, rightTop)->objectName()), 1) << release;
+  }
 }
 
 }  // namespace

@@ -14,31 +14,82 @@ emu="$tmp/emu"
 make_emulator "$emu" 651264   # release 1.02
 store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$tmp/elsewhere"
 
-# options | exit status | a line the output must hold (stdout and stderr together)
+# arguments (separated by ";") | exit status | a line the output must hold (stdout and stderr together)
 cases=(
   "--help|0|--launch <N>"
   "--version|0|vornfe 2.03"
   "-v|0|vornfe 2.03"
-  "--list --emulator-folder $emu|0|71 Heaven's Gate"
+  "--list;--emulator-folder;$emu|0|71 Heaven's Gate"
   "--list|0|1 Street Fighter EX (JP)"
-  "--launch 5000 --emulator-folder $emu|1|Game 5000 is not in the game list"
-  "--launch 3|1|$tmp/elsewhere/Vorn.exe does not exist."
-  "--launch x|2|--launch needs a game number"
+  "--launch;5000;--emulator-folder;$emu|1|Game 5000 is not in the game list"
+  "--launch;0;--emulator-folder;$emu|1|Game 0 is not in the game list"
+  "--launch;3|1|$tmp/elsewhere/Vorn.exe does not exist."
+  # A game number is whole decimal digits, nothing else.
+  "--launch;x|2|vornfe: --launch needs a whole game number such as 3, not 'x'"
+  "--launch;2.5|2|not '2.5'"
+  "--launch;1e1|2|not '1e1'"
+  "--launch;+20|2|not '+20'"
+  "--launch; 20|2|not ' 20'"
+  "--launch;20 |2|not '20 '"
+  "--launch;020|2|not '020'"
+  "--launch;-1|2|not '-1'"
+  "--launch;0x14|2|not '0x14'"
+  "--launch;99999999999|2|not '99999999999'"
+  "--launch=|2|not ''"
   "--launch|2|Missing value after '--launch'"
   "--no-such-option|2|Unknown option 'no-such-option'"
   "stray|2|unexpected argument 'stray'"
+  # A folder named on the command line must hold the emulator, for every job.
+  "--emulator-folder;$tmp/missing;--list|1|vornfe: $tmp/missing/Vorn.exe does not exist."
+  "--emulator-folder;$tmp;--list|1|vornfe: $tmp/Vorn.exe does not exist."
+  "--emulator-folder;$tmp/missing;--launch;3|1|vornfe: $tmp/missing/Vorn.exe does not exist."
+  "--emulator-folder;$tmp/missing|1|vornfe: $tmp/missing/Vorn.exe does not exist."
   "|1|vornfe: cannot open the window: no display"
 )
-for case in "${cases[@]}"; do
+run_case() {  # run_case CASE [COMMAND PREFIX...]: checks one row of the table
+  local case="$1"; shift
+  local options status expected args out got
   IFS='|' read -r options status expected <<<"$case"
+  IFS=';' read -r -a args <<<"$options"
   set +e
-  # shellcheck disable=SC2086
-  out=$(cd "$tmp" && timeout 20 "$vornfe" $options 2>&1)
+  out=$(cd "$tmp" && timeout 20 "$@" "$vornfe" "${args[@]}" 2>&1)
   got=$?
   set -e
   [ "$got" = "$status" ] || fail "'$options' exited with $got, not $status: $out"
   grep -qF -- "$expected" <<<"$out" || fail "'$options' did not print '$expected': $out"
+}
+for case in "${cases[@]}"; do run_case "$case"; done
+# The refusals print one line and no game list.
+for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5"; do
+  IFS=';' read -r -a args <<<"$options"
+  out=$("$vornfe" "${args[@]}" 2>&1) && fail "'$options' succeeded"
+  [ "$(wc -l <<<"$out")" = 1 ] || fail "'$options' printed more than one line: $out"
 done
+
+# "cannot be read" told apart from "does not exist": a folder this user may
+# not search, and a Vorn.exe it may not read (as an unprivileged user when
+# the test runs as root, who may read anything).
+unprivileged=()
+if [ "$(id -u)" = 0 ]; then unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups); chmod 755 "$tmp"; fi
+make_emulator "$tmp/locked" 651264
+make_emulator "$tmp/unreadable" 651264
+chmod 000 "$tmp/locked" "$tmp/unreadable/Vorn.exe"
+for case in "--emulator-folder;$tmp/locked;--list|1|vornfe: $tmp/locked/Vorn.exe cannot be read (permission denied)." \
+            "--emulator-folder;$tmp/unreadable;--list|1|vornfe: $tmp/unreadable/Vorn.exe cannot be read (permission denied)." \
+            "--emulator-folder;$tmp/missing;--list|1|vornfe: $tmp/missing/Vorn.exe does not exist."; do
+  run_case "$case" "${unprivileged[@]}"
+done
+chmod 755 "$tmp/locked"
+
+# "List Only Available Roms" on and no archive: nothing listed, and why on
+# standard error.
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "ListAvailableGames=1"
+out=$("$vornfe" --list 2>"$tmp/err") || fail "--list with nothing to list failed"
+[ -z "$out" ] || fail "--list printed games without archives: $out"
+grep -qxF "vornfe: No rom archive found in $emu/roms/ and \"List Only Available Roms\" is on (Options > Setup...), so no game is listed." "$tmp/err" \
+  || fail "--list did not say why the list is empty: $(cat "$tmp/err")"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$tmp/elsewhere"
+
 # Without a display: exactly one line, and no core dump left behind.
 [ "$(cd "$tmp" && "$vornfe" 2>&1 | wc -l)" = 1 ] || fail "more than one line without a display"
 [ -z "$(find "$tmp" -maxdepth 1 -name 'core*')" ] || fail "a core file was written"

@@ -102,6 +102,11 @@ TEST(FormMain, MissingEmulatorGivesItsMessageAndDisablesPlay) {
   EXPECT_EQ(l.Messages()[0].second, dir.App() + "Vorn.exe does not exist.");
   EXPECT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
   EXPECT_EQ(l.window.VornVer(), "0.9");
+  // No release is credited for an emulator that is not there: the line says
+  // where none was found and which menu entry chooses the folder.
+  EXPECT_EQ(S(l.Find<QLabel>("lblCredits(0)")->text()),
+            "No Vorn.exe in " + test::Utf8(dir.path()) + ": File > Emulator Folder...");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(FormMain, StoredLastGameIsAListPosition) {
@@ -600,6 +605,63 @@ TEST(FormMain, DroppedOpenListIsAbout300PixelsTall) {
   games->hidePopup();
 }
 
+// A game handed over by a second start is selected and launched as "Play"
+// would; one the list does not hold is refused and changes nothing.
+TEST(FormMain, AGameHandedOverIsSelectedAndLaunchedAsByPlay) {
+  TempDir dir;
+  MakeEmulator(dir, 651264);
+  Launcher l(dir);
+  l.window.Startup();
+  HandOverReply refused = l.window.TakeHandOver({HandOverRequest::LaunchGame, 999});
+  EXPECT_FALSE(refused.taken);
+  EXPECT_EQ(refused.detail, "Game 999 is not in the game list of " + dir.App());
+  EXPECT_EQ(l.Games()->currentIndex(), 0);
+
+  HandOverReply taken = l.window.TakeHandOver({HandOverRequest::LaunchGame, 3});
+  EXPECT_TRUE(taken.taken);
+  EXPECT_EQ(taken.detail, "3 Street Fighter EX (JP 961130)");
+  EXPECT_EQ(l.window.SelectedGameText(), "3 Street Fighter EX (JP 961130)");
+  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(dir / "VornFE.bat"); }));
+  EXPECT_NE(test::ReadBytes(dir / "VornFE.bat").find("\" 3 "), std::string::npos);
+  EXPECT_TRUE(l.window.TakeHandOver({}).taken);  // only forward
+}
+
+// The opened list is as wide as its longest title needs, so regional
+// versions can be told apart, but no wider than the screen; the closed box
+// keeps its size.
+TEST(FormMain, TheOpenedListShowsWholeTitles) {
+  const struct {
+    const char* what;
+    std::string extra;  // a gamelist.txt line
+    std::string longest;
+  } cases[] = {
+      {"release 1.02", "", "33 Magical Date EX - sotsugyou kokuhaku daisakusen (JP 2.01J)"},
+      {"a title wider than the screen", "72 " + std::string(400, 'W') + "|w", "72 " + std::string(400, 'W')},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    MakeEmulator(dir, 651264);
+    if (!c.extra.empty()) WriteBytes(dir / "gamelist.txt", c.extra + "\r\n");
+    Launcher l(dir);
+    QComboBox* games = l.Games();
+    const int closedWidth = games->width();
+    l.window.Startup();
+    l.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l.window));
+    games->showPopup();
+    QWidget* popup = games->view()->window();
+    ASSERT_TRUE(test::WaitFor([&] { return popup->isVisible(); })) << c.what;
+    const int needed = games->view()->fontMetrics().horizontalAdvance(Q(c.longest));
+    const int screen = games->screen()->availableGeometry().width();
+    EXPECT_GE(games->view()->viewport()->width(), std::min(needed, screen - 40)) << c.what;
+    EXPECT_LE(popup->width(), screen) << c.what;
+    EXPECT_GE(popup->geometry().left(), games->screen()->availableGeometry().left()) << c.what;
+    EXPECT_LE(popup->geometry().right(), games->screen()->availableGeometry().right()) << c.what;
+    games->hidePopup();
+    EXPECT_EQ(games->width(), closedWidth) << c.what;
+  }
+}
+
 TEST(FormMain, OnlyALeftClickOnThePictureOrACreditCounts) {
   struct Case {
     const char* what;
@@ -658,6 +720,10 @@ TEST(FormMain, RefillThatEmptiesTheListClearsThePreviewAndStartsNothing) {
   EXPECT_TRUE(l.Find<QLabel>("Image1")->pixmap().isNull());
   EXPECT_EQ(l.window.height(), tall - 216);
   EXPECT_EQ(l.window.CurrentPicturePath(), "");
+  // The empty box says why, and its tooltip which folder was searched.
+  EXPECT_EQ(S(l.Games()->placeholderText()), "No rom archive found (\"List Only Available Roms\" is on)");
+  EXPECT_EQ(S(l.Games()->toolTip()), "No rom archive found in " + dir.App() + "roms/ and \"List Only Available "
+                                     "Roms\" is on (Options > Setup...), so no game is listed.");
 
   QTest::mouseClick(l.Find<QLabel>("Image1"), Qt::LeftButton);
   EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));

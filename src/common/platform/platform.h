@@ -112,6 +112,10 @@ enum class InstanceLock {
   Unavailable,    // the file cannot be made or opened: nothing can be told
 };
 InstanceLock HoldInstanceLock(const std::string& path);
+// The name of the local channel a second start reaches the holder of the
+// lock `lockPath` through: a socket beside the lock where its path is short
+// enough to name one (Linux), else a name made from the path and the user.
+std::string InstanceChannelName(const std::string& lockPath);
 
 // A program started without waiting for it.
 struct ProgramStart {

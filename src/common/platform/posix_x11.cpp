@@ -1,6 +1,7 @@
 // Linux implementation of the platform layer.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -284,6 +286,20 @@ InstanceLock HoldInstanceLock(const std::string& path) {
   const bool taken = errno == EWOULDBLOCK;
   close(fd);
   return taken ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+}
+
+std::string InstanceChannelName(const std::string& lockPath) {
+  std::filesystem::path beside(lockPath);
+  beside.replace_extension(".socket");
+  // A socket's path has room for 107 bytes.
+  if (beside.string().size() < sizeof(sockaddr_un{}.sun_path)) return beside.string();
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : lockPath) hash = (hash ^ c) * 1099511628211ull;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  char name[64];
+  std::snprintf(name, sizeof name, "/vornfe-%u-%016llx.socket", static_cast<unsigned>(getuid()),
+                static_cast<unsigned long long>(hash));
+  return std::string(runtime && *runtime == '/' ? runtime : "/tmp") + name;
 }
 
 std::string ProgramFolder() {

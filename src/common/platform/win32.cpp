@@ -525,6 +525,21 @@ InstanceLock HoldInstanceLock(const std::string& path) {
   return GetLastError() == ERROR_SHARING_VIOLATION ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
 }
 
+std::string InstanceChannelName(const std::string& lockPath) {
+  // Pipes are named in one space for the whole machine: the lock's path
+  // (any case, as Windows finds it) and the user make the name.
+  std::wstring key = Widen(lockPath);
+  CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+  wchar_t user[257] = {};
+  DWORD userLength = 257;
+  if (GetUserNameW(user, &userLength)) key += std::wstring(L"|") + user;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
+  for (wchar_t c : key) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "vornfe-%016llx", static_cast<unsigned long long>(hash));
+  return name;
+}
+
 std::string ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -1,0 +1,75 @@
+#include "launcher/handover.h"
+
+#include "launcher/catalogue.h"
+#include "launcher/startup.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kBringForward = "forward";
+constexpr std::string_view kLaunch = "launch ";
+constexpr std::string_view kTaken = "taken ";
+constexpr std::string_view kRefused = "refused ";
+
+// One line: what stands before the first line end, which must be there.
+std::optional<std::string_view> Line(std::string_view text) {
+  const auto end = text.find('\n');
+  if (end == std::string_view::npos) return std::nullopt;
+  return text.substr(0, end);
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+std::string RequestLine(const HandOverRequest& request) {
+  if (request.kind == HandOverRequest::LaunchGame) return std::string(kLaunch) + std::to_string(request.gameNumber) + '\n';
+  return std::string(kBringForward) + '\n';
+}
+
+std::optional<HandOverRequest> ParseRequestLine(std::string_view text) {
+  auto line = Line(text);
+  if (!line) return std::nullopt;
+  if (*line == kBringForward) return HandOverRequest{};
+  if (!line->starts_with(kLaunch)) return std::nullopt;
+  auto number = ParseGameNumber(std::string(line->substr(kLaunch.size())));
+  if (!number) return std::nullopt;
+  return HandOverRequest{HandOverRequest::LaunchGame, *number};
+}
+
+std::string ReplyLine(const HandOverReply& reply) {
+  return std::string(reply.taken ? kTaken : kRefused) + OneLine(reply.detail) + '\n';
+}
+
+std::optional<HandOverReply> ParseReplyLine(std::string_view text) {
+  auto line = Line(text);
+  if (!line) return std::nullopt;
+  if (line->starts_with(kTaken)) return HandOverReply{true, std::string(line->substr(kTaken.size()))};
+  if (line->starts_with(kRefused)) return HandOverReply{false, std::string(line->substr(kRefused.size()))};
+  return std::nullopt;
+}
+
+std::optional<int> FindGameByNumber(const std::vector<std::string>& listTexts, int number) {
+  for (std::size_t i = 0; i < listTexts.size(); ++i)
+    if (GameNumber(listTexts[i]) == number) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+HandOverLaunch DecideHandOverLaunch(const std::vector<std::string>& listTexts, int number, const std::string& appPath,
+                                    const std::string& emulatorProblem, bool dialogOpen) {
+  if (dialogOpen) return {std::nullopt, {false, "the launcher has a dialog open"}};
+  if (!emulatorProblem.empty()) return {std::nullopt, {false, emulatorProblem}};
+  auto position = FindGameByNumber(listTexts, number);
+  if (!position) return {std::nullopt, {false, "Game " + std::to_string(number) + " is not in the game list of " + appPath}};
+  return {position, {true, listTexts[static_cast<std::size_t>(*position)]}};
+}
+
+}  // namespace vorn

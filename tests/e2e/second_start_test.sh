@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A second start under a real window manager: the first window, minimised,
+# comes back viewable and active, and the second start ends with no window
+# and no save of its own; "--launch 3" given to a second start runs game 3
+# once, in the first launcher. A launcher on another store (portable) starts
+# beside it and keeps its lock beside its VornFE.ini. The opened game list is
+# as wide as its longest title.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$0" "$@"
+vornfe="$1"
+openbox --sm-disable >/dev/null 2>&1 & wm=$!
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$tmp"' EXIT
+wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+# The stand-in, counting its runs (same length: release 1.02).
+emu="$tmp/emu"
+make_emulator "$emu" 651264
+sed -i '2i printf "%s\\n" "$1" >> "$(dirname "$0")/runs.txt"' "$emu/Vorn.exe"
+truncate -s 651264 "$emu/Vorn.exe"
+export XDG_CONFIG_HOME="$tmp/config"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "LastUsedGame=0" "LastUsedVersion=1.02"
+ini="$XDG_CONFIG_HOME/VornFE/VornFE.ini"
+
+"$vornfe" & pid=$!
+win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the launcher did not open"
+[ -e "$XDG_CONFIG_HOME/VornFE/VornFE.lock" ] || fail "no lock beside the store"
+
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+minimised() { [ "$(map_state "$win")" != IsViewable ]; }
+forward() { [ "$(map_state "$win")" = IsViewable ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ]; }
+
+# A plain second start while the window is minimised.
+xdotool windowminimize "$win"
+wait_until 5 minimised || fail "the window did not minimise"
+before=$(md5sum "$ini")
+set +e
+timeout 20 "$vornfe"; status=$?
+set -e
+[ "$status" = 0 ] || fail "the second start exited with $status"
+wait_until 5 forward || fail "the first window did not come forward: $(map_state "$win"), active $(xdotool getactivewindow 2>/dev/null)"
+[ "$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | wc -l)" = 1 ] || fail "a second window opened"
+[ "$(md5sum "$ini")" = "$before" ] || fail "the second start saved to the store"
+
+# "--launch 3" handed to the running window: game 3, once.
+out=$(timeout 30 "$vornfe" --launch 3) || fail "--launch 3 to the running launcher failed: $out"
+grep -qxF "Game: 3 Street Fighter EX (JP 961130)" <<<"$out" || fail "--launch 3 did not name game 3: $out"
+grep -qxF "Started by the running launcher's window" <<<"$out" || fail "--launch 3 ran without the window: $out"
+wait_for_standin "$emu" || fail "the stand-in emulator did not run"
+sleep 2.5
+[ "$(cat "$emu/runs.txt")" = 3 ] || fail "runs were: $(cat "$emu/runs.txt")"
+# Not in the list: refused, with the reason, and nothing runs.
+set +e
+out=$(timeout 30 "$vornfe" --launch 999 2>&1); status=$?
+set -e
+[ "$status" = 1 ] || fail "--launch 999 exited with $status: $out"
+grep -qF "did not start game 999: Game 999 is not in the game list" <<<"$out" || fail "--launch 999: $out"
+[ "$(wc -l < "$emu/runs.txt")" = 1 ] || fail "a refused game ran: $(cat "$emu/runs.txt")"
+
+# The opened list: as wide as its longest title, within the screen.
+press "$win" alt+Down
+popup=""
+find_popup() { popup=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$win" | head -1); [ -n "$popup" ]; }
+wait_until 5 find_popup || fail "the game list did not open"
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+font=$(fc-match -f '%{file}' 'MS Sans Serif')
+title="33 Magical Date EX - sotsugyou kokuhaku daisakusen (JP 2.01J)"
+needed=$(convert -density 96 -font "$font" -pointsize 9.75 label:"$title" -format %w info:)
+echo "opened list: $WIDTH pixels at x $X; the longest title needs $needed"
+[ "$WIDTH" -ge "$needed" ] || fail "the opened list is $WIDTH pixels wide; the longest title needs $needed"
+[ $((X + WIDTH)) -le 1024 ] || fail "the opened list runs off the screen: x $X width $WIDTH"
+press "$win" Escape
+
+# Another store (portable mode) is another launcher, with its lock beside it.
+mkdir -p "$tmp/stick"
+cp "$vornfe" "$tmp/stick/vornfe"
+printf '[Settings]\nAppPath=%s\n' "$emu" > "$tmp/stick/VornFE.ini"
+"$tmp/stick/vornfe" & portable=$!
+wait_until 20 eval '[ "$(xdotool search --onlyvisible --name "^Vorn Front-End 2\.03$" | wc -l)" = 2 ]' \
+  || { kill "$portable"; fail "a launcher on another store did not open beside the first"; }
+[ -e "$tmp/stick/VornFE.lock" ] || { kill "$portable"; fail "portable mode did not keep its lock beside VornFE.ini"; }
+kill "$portable"; wait "$portable" 2>/dev/null || true
+
+exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
+pid=""
+echo "PASS"
