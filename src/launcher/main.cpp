@@ -64,8 +64,12 @@ int LaunchGame(const std::string& appPath, const SettingsStore& store, int numbe
     return 1;
   }
   const LaunchState& state = *plan.state;
-  LaunchResult result = RunStoredLaunch(state, Sleep);
+  LaunchResult result = RunStoredLaunch(state, WaitForOutput);
   Print(stdout, "Game: " + state.gameText);
+  if (result.busy) {
+    Print(stderr, "vornfe: " + LaunchBusyMessage(appPath));
+    return 1;
+  }
   Print(stdout, "Batch line: " + result.batchLine);
   if (result.started)
     Print(stdout, std::string("Started ") + (result.batchWritten ? "with output to " + appPath + "output.txt" : "directly") +
