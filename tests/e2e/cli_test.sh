@@ -103,7 +103,8 @@ for round in $(seq 1 20); do
     other=$((49 + 71 - game))
     got=$([ "$game" = 49 ] && echo "$got49" || echo "$got71")
     [ "$got" = 1 ] || fail "round $round: --launch $game exited with $got: $(cat "$tmp/$game.out")"
-    grep -qF "ERROR: game $other" "$tmp/$game.out" && fail "round $round: --launch $game reported game $other: $(cat "$tmp/$game.out")"
+    grep -qF "ERROR: game $other" "$tmp/$game.out" &&
+      fail "round $round: --launch $game reported game $other: $(cat "$tmp/$game.out")"
     grep -qxF "ERROR: game $game failed" "$tmp/$game.out" || grep -qF "Another launch from $emu/" "$tmp/$game.out" ||
       fail "round $round: --launch $game reported neither its error nor the other launch: $(cat "$tmp/$game.out")"
   done
@@ -125,7 +126,8 @@ set -e
 grep -qF "ERROR: Wine could not run $wemu/Vorn.exe (exit status 1):" <<<"$out" || fail "no Wine failure: $out"
 grep -qxF "wine: could not load kernel32.dll, status c0000135" <<<"$out" || fail "Wine's line was not shown: $out"
 grep -qF '"Wine on Debian 12" in the README' <<<"$out" || fail "no hint: $out"
-grep -qxF "wine: could not load kernel32.dll, status c0000135" "$wemu/wine-output.txt" || fail "Wine's error output was not kept"
+grep -qxF "wine: could not load kernel32.dll, status c0000135" "$wemu/wine-output.txt" ||
+  fail "Wine's error output was not kept"
 store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "GameSetting=1" "LastUsedRenderer=1"
 
 # Portable mode: a VornFE.ini beside the program is the store.

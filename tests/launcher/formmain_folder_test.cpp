@@ -178,7 +178,8 @@ TEST(LaunchFeedback, TheErrorIsShownWhenTheProgramEndsWithoutTheWholeWait) {
   EXPECT_LT(clock.elapsed(), kOutputWaitMs * 3 / 4);  // generous: only that it did not sit out the wait
   EXPECT_TRUE(w.busyDuringWait);
   ASSERT_EQ(w.Messages().size(), 1u);
-  EXPECT_EQ(w.Messages()[0], std::make_pair(std::string("Vorn Front-End 2.03"), std::string("ERROR: cannot open roms\n")));
+  EXPECT_EQ(w.Messages()[0].first, "Vorn Front-End 2.03");
+  EXPECT_EQ(w.Messages()[0].second, "ERROR: cannot open roms\n");
 }
 
 // The background window the launch opened, while it is open.

@@ -105,7 +105,8 @@ TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
   WriteStandIn(dir, "Loading...\nERROR: rom set missing\n");
   WriteBytes(dir / "renderer.cfg", "r");
   int waited = 0;
-  LaunchResult r = RunLaunch({dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL}, [&](int ms, const ProgramEnded&) {
+  LaunchState state{dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL};
+  LaunchResult r = RunLaunch(state, [&](int ms, const ProgramEnded&) {
     waited = ms;
     WaitForLine(dir / "cwd.txt", 10000);  // a first start under Wine takes seconds
   });
@@ -134,7 +135,8 @@ TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
   WriteStandIn(dir, "ERROR: not looked at\n");
   std::filesystem::create_directories(dir / "VornFE.bat/in-the-way");
   bool waited = false;
-  LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int, const ProgramEnded&) { waited = true; });
+  LaunchResult r =
+      RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int, const ProgramEnded&) { waited = true; });
   EXPECT_FALSE(r.batchWritten);
   EXPECT_FALSE(waited);
   EXPECT_EQ(WaitForLine(dir / "args.txt"), "3\n");
@@ -187,7 +189,8 @@ TEST(WindowsRunLaunch, AFolderOutsideTheCodePageIsNamedByItsShortPathInTheBatchL
   WriteBytes(app + "vorn.cfg", "c");
   std::string shortApp = platform::ShortPath(app);
   ASSERT_EQ(shortApp, platform::FromCodePage(platform::ToCodePage(shortApp))) << "no short name here: " << shortApp;
-  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
+  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D},
+                             [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
   EXPECT_TRUE(r.batchWritten);
   EXPECT_EQ(ReadBytes(app + "VornFE.bat"), "\"" + shortApp + "Vorn.exe\" 20 --use-config-file=\"" + shortApp +
                                                "vorn.cfg\" >output.txt\r\n");
@@ -204,7 +207,8 @@ TEST(PosixRunLaunch, AFolderOutsideTheCodePageStartsTheEmulatorDirectlyAndSaysWh
   std::string app = dir / kOmegaFolder + platform::Separator();
   WriteStandIn(app, "ERROR: from the stand-in\n");
   WriteBytes(app + "vorn.cfg", "c");
-  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
+  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D},
+                             [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
   EXPECT_EQ(ReadBytes(app + "args.txt"), "20\n--use-config-file=" + app + "vorn.cfg\n");
   // The reason comes first, then what the emulator printed.
   EXPECT_EQ(r.errorOutput.rfind("The batch file ", 0), 0u) << r.errorOutput;

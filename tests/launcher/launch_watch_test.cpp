@@ -149,7 +149,9 @@ TEST(PosixRunLaunch, AFailedWineStartIsShownWithWinesOwnLinesAndTheHint) {
       // No line of Wine's own: its last words all the same.
       {"echo 'exec format error' >&2\nkill -9 $$\n", {"(ended by signal 9):\nexec format error\n"}, {}},
       // The emulator's own ERROR is what is shown; Wine's words stay beside it.
-      {"echo 'ERROR: rom set missing'\necho 'wine: noise' >&2\nexit 1\n", {"ERROR: rom set missing\n"}, {"Wine could not"}},
+      {"echo 'ERROR: rom set missing'\necho 'wine: noise' >&2\nexit 1\n",
+       {"ERROR: rom set missing\n"},
+       {"Wine could not"}},
       {"echo 'wine: created the configuration directory' >&2\necho running\n", {}, {"ERROR"}},
   };
   for (const auto& c : cases) {
@@ -167,7 +169,8 @@ TEST(PosixRunLaunch, AFailedWineStartIsShownWithWinesOwnLinesAndTheHint) {
     if (c.shown.empty()) {
       EXPECT_EQ(t.result.errorOutput, "") << c.wine;
     }
-    for (const auto& part : c.notShown) EXPECT_EQ(t.result.errorOutput.find(part), std::string::npos) << t.result.errorOutput;
+    for (const auto& part : c.notShown)
+      EXPECT_EQ(t.result.errorOutput.find(part), std::string::npos) << t.result.errorOutput;
     // Wine's standard error is kept beside the output, not lost on a terminal.
     EXPECT_NE(ReadBytes(dir / "wine-output.txt"), "") << c.wine;
   }

@@ -195,7 +195,8 @@ class PosixFileLock final : public FileLock {
  public:
   explicit PosixFileLock(int fd) : fd_(fd) {}
   bool Mark(const std::string& text) override {
-    return ftruncate(fd_.get(), 0) == 0 && pwrite(fd_.get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    return ftruncate(fd_.get(), 0) == 0 &&
+           pwrite(fd_.get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
   }
 
  private:

@@ -185,7 +185,9 @@ struct Started {
 class Win32ProgramEnd final : public ProgramEnd {
  public:
   explicit Win32ProgramEnd(HANDLE process) : process_(process) {}
-  bool WaitFor(int ms) override { return WaitForSingleObject(process_.get(), ms > 0 ? static_cast<DWORD>(ms) : 0) == WAIT_OBJECT_0; }
+  bool WaitFor(int ms) override {
+    return WaitForSingleObject(process_.get(), ms > 0 ? static_cast<DWORD>(ms) : 0) == WAIT_OBJECT_0;
+  }
   // Windows runs Windows programs itself: there is no loader to fail.
   std::optional<std::string> LoaderFailure() override { return std::nullopt; }
 
@@ -574,7 +576,8 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   if (!GetBinaryTypeW(program.c_str(), &kind))
     return Fail(reason, "ERROR: the program " + start.program + " is not a program Windows can run");
   Started started;
-  if (!(start.batchFile.empty() ? StartDirect(start, reason, started) : StartBatch(start, reason, started))) return false;
+  const bool ok = start.batchFile.empty() ? StartDirect(start, reason, started) : StartBatch(start, reason, started);
+  if (!ok) return false;
   // The batch file's shell is followed: it ends when the emulator does.
   if (processId) *processId = static_cast<long>(started.id);
   if (end) *end = std::make_shared<Win32ProgramEnd>(started.process);
