@@ -472,6 +472,7 @@ void FormMain::Launch() {
   LaunchResult result =
       RunLaunch(state, [this](int ms, const ProgramEnded& ended) { desktop_.Wait(ms, ended); });
   QApplication::restoreOverrideCursor();
+  if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
   if (result.busy) {
     Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
     return;

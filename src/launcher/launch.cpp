@@ -57,11 +57,17 @@ std::string BatchLine(const LaunchCommand& command) {
   return DoublePercent("\"" + command.program + "\" " + command.argumentText + " >" + emu::kOutputFile);
 }
 
-bool CopyGameControllerFile(const LaunchState& state) {
+bool CopyGameControllerFile(const LaunchState& state, std::string* note) {
   if (!state.perGame) return false;
   auto own = GameConfigPath(state.appPath, state.gameText, emu::kControllerFile);
   if (!own || !FileExists(*own)) return false;
-  return CopyFileOver(*own, state.appPath + emu::kControllerFile);
+  const std::string global = state.appPath + emu::kControllerFile;
+  WriteFailure failure;
+  if (CopyFileOver(*own, global, &failure, kReadLimit)) return true;
+  if (note && failure.error.problem == platform::FileProblem::TooLarge)
+    *note = ResolvePath(*own) + " is larger than " + std::to_string(kReadLimit >> 20) + " MB and was not copied over " +
+            ResolvePath(global) + ".";
+  return false;
 }
 
 void WaitForOutput(int limitMs, const ProgramEnded& ended) { ended(limitMs); }
@@ -107,7 +113,8 @@ std::optional<std::string> ErrorToShow(const std::string& output, platform::Prog
 }  // namespace
 
 LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
-  CopyGameControllerFile(state);
+  std::string copyNote;
+  CopyGameControllerFile(state, &copyNote);
   const LaunchCommand command = BuildLaunchCommand(state);
   // A name the code page cannot hold: the 8.3 names are plain ASCII.
   LaunchCommand batchCommand = command;
@@ -118,6 +125,7 @@ LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
   std::string wineOutput = state.appPath + kWineOutputFile;
 
   LaunchResult result;
+  result.copyNote = copyNote;
   result.batchLine = BatchLine(batchCommand);
   // Another launch from this folder deletes and reads the same files: its
   // check is waited for, so neither reads the other's output.

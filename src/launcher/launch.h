@@ -38,8 +38,9 @@ LaunchCommand BuildLaunchCommand(const LaunchState& state, bool shortPaths = fal
 std::string BatchLine(const LaunchCommand& command);
 
 // With "Game Setting" on, the game's own controller file replaces the global
-// one (the plug-in reads only the global name). True when copied.
-bool CopyGameControllerFile(const LaunchState& state);
+// one (the plug-in reads only the global name). True when copied. One over
+// kReadLimit is not copied, and `note` says so; other failures stay silent.
+bool CopyGameControllerFile(const LaunchState& state, std::string* note = nullptr);
 
 struct LaunchResult {
   bool batchWritten = false;
@@ -52,6 +53,7 @@ struct LaunchResult {
   std::shared_ptr<platform::ProgramEnd> program;  // its end, when it can be waited for
   std::string lockMark;     // this launch's mark in the folder's lock file; empty: none
   bool busy = false;        // another launch held the folder all the while: nothing was done
+  std::string copyNote{};   // the game's controller file was not copied: which, and why
 };
 
 // Blocks for up to the milliseconds given, over early once the started

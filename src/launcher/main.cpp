@@ -71,6 +71,7 @@ int LaunchGame(const std::string& appPath, const SettingsStore& store, int numbe
     return 1;
   }
   Print(stdout, "Batch line: " + result.batchLine);
+  if (!result.copyNote.empty()) Print(stderr, "vornfe: " + result.copyNote);
   if (result.started)
     Print(stdout, std::string("Started ") + (result.batchWritten ? "with output to " + appPath + "output.txt" : "directly") +
                       " in " + appPath);
