@@ -38,7 +38,7 @@ class QuietDesktop final : public Desktop {
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   QString ChooseFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   void Popup(QMenu*, const QPoint&) override {}
-  void Wait(int) override {}
+  void Wait(int, const std::function<bool(int)>&) override {}
 };
 
 QuietDesktop quiet;

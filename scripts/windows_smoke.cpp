@@ -195,7 +195,7 @@ void CheckStarts(const std::string& dir) {
   WriteTextFile(app + "vorn.cfg", "--use-sound=yes\r\n");
 
   LaunchState state{app, "20 Soul Edge (JP) Ver. C", false, Renderer::D3D};
-  LaunchResult result = RunLaunch(state, [&](int) { WaitForText(app + "output.txt"); });
+  LaunchResult result = RunLaunch(state, [&](int, const ProgramEnded&) { WaitForText(app + "output.txt"); });
   std::string batch = ReadTextWhole(app + "VornFE.bat");
   std::printf("     batch line: %s", batch.c_str());
   Check(result.batchWritten, "the batch file was written");

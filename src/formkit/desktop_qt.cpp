@@ -31,7 +31,7 @@ class QtDesktop final : public Desktop {
     return QDir::toNativeSeparators(QFileDialog::getOpenFileName(parent, title, start, filter));
   }
   void Popup(QMenu* menu, const QPoint& globalPos) override { menu->exec(globalPos); }
-  void Wait(int ms) override { QThread::msleep(static_cast<unsigned long>(ms > 0 ? ms : 0)); }
+  void Wait(int ms, const std::function<bool(int)>& ended) override { ended(ms); }
 };
 
 }  // namespace

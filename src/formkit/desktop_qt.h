@@ -2,6 +2,7 @@
 // Everything a form asks of the desktop, behind one interface: form tests
 // replace it with a recording fake, so no real box, dialog or menu blocks them.
 #include <QString>
+#include <functional>
 
 class QMenu;
 class QPoint;
@@ -27,8 +28,10 @@ class Desktop {
   // Shows `menu` at a global position and returns when it closes; a chosen
   // entry has been triggered by then.
   virtual void Popup(QMenu* menu, const QPoint& globalPos) = 0;
-  // A blocking pause of the calling thread (the launch's fixed wait).
-  virtual void Wait(int ms) = 0;
+  // The launch's wait for the emulator's first output, blocking the calling
+  // thread: `ended(ms)` blocks for up to `ms` and returns early, true, once
+  // the started program has ended.
+  virtual void Wait(int ms, const std::function<bool(int)>& ended) = 0;
 };
 
 // The real desktop: Qt's message box, file dialogs, menus and QDesktopServices.

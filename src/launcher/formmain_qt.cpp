@@ -527,20 +527,29 @@ void FormMain::Launch() {
   if (cmbGames_->currentIndex() < 0) return;  // an empty list has no game to start
   tmrImages_->stop();
   LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer(), ReadWineSettings(store_)};
-  QApplication::setOverrideCursor(Qt::WaitCursor);  // the fixed wait blocks the window
-  LaunchResult result = RunLaunch(state, [this](int ms) { desktop_.Wait(ms); });
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
+  LaunchResult result =
+      RunLaunch(state, [this](int ms, const ProgramEnded& ended) { desktop_.Wait(ms, ended); });
   QApplication::restoreOverrideCursor();
   if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
+  if (result.busy) {
+    Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
+    return;
+  }
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
   // An error that arrives after the fixed wait is shown when it comes.
   outputWatch_ = OutputWatch::After(state, result);
   outputClock_.start();
   if (outputWatch_.Finished()) tmrOutput_->stop(); else tmrOutput_->start();
   if (mnuOptionBezel_->isChecked()) {
+    // No emulator window will come to be hosted after a launch that failed.
+    if (!result.started || !result.errorOutput.empty()) return;
     // The launch ends when the background window closes; "&Close" is not consulted.
     auto hosting = platform::OpenWindowHosting();
     FormBezel bezel({SelectedGameText(), currentPicture_}, store_, desktop_, *hosting, this);
+    bezel_ = &bezel;
     bezel.exec();
+    bezel_ = nullptr;
     return;
   }
   if (chkClose_->isChecked()) close();
@@ -661,7 +670,8 @@ void FormMain::ChooseEmulatorFolder() {
 void FormMain::OnOutputWatchTick() {
   auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
   if (outputWatch_.Finished()) tmrOutput_->stop();
-  if (late) Message(brand::kMainCaption, *late);
+  // Over the full-screen background window while it is open, owned by it.
+  if (late) desktop_.Message(bezel_ ? static_cast<QWidget*>(bezel_) : this, Q(brand::kMainCaption), Q(*late));
 }
 
 void FormMain::ShowOutputViewer(const std::string& path) {

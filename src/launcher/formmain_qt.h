@@ -100,6 +100,7 @@ class FormMain : public QMainWindow {
   OutputWatch outputWatch_;
   QElapsedTimer outputClock_;
   QTimer* tmrOutput_ = nullptr;
+  QWidget* bezel_ = nullptr;  // the background window while it is open
 
   SettingsStore& store_;
   std::string programFolder_;

@@ -1,5 +1,10 @@
 #include "launcher/launch.h"
 
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "common/convert.h"
 #include "common/files.h"
 #include "common/gamefiles.h"
@@ -65,7 +70,49 @@ bool CopyGameControllerFile(const LaunchState& state, std::string* note) {
   return false;
 }
 
-LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>& wait) {
+void WaitForOutput(int limitMs, const ProgramEnded& ended) { ended(limitMs); }
+
+std::string LaunchBusyMessage(const std::string& appPath) {
+  return "Another launch from " + appPath +
+         " is still checking its emulator's output; nothing was started. Try again in a moment.";
+}
+
+namespace {
+
+// A mark no other launch, in this process or another, leaves in the lock file.
+std::string NewLaunchMark() {
+  static std::atomic<unsigned> count{0};
+  std::random_device random;
+  return "launch " + std::to_string(random()) + "-" + std::to_string(random()) + "-" + std::to_string(++count);
+}
+
+// Waits up to kLaunchLockWaitMs for the folder's lock file. Null with `busy`
+// when another launch held it all the while; null without it where no lock
+// can be had at all (a folder that cannot be written): the launch goes on.
+std::unique_ptr<platform::FileLock> HoldLaunchLock(const std::string& path, bool* busy) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchLockWaitMs);
+  for (;;) {
+    platform::InstanceLock state = platform::InstanceLock::Unavailable;
+    auto lock = platform::TryLockFile(path, &state);
+    *busy = state == platform::InstanceLock::HeldElsewhere;
+    if (!*busy || std::chrono::steady_clock::now() >= deadline) return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// What the check shows: the output when it holds "ERROR"; else, once the
+// program has ended as a failed Wine start, the output and Wine's report.
+std::optional<std::string> ErrorToShow(const std::string& output, platform::ProgramEnd* program) {
+  if (output.find("ERROR") != std::string::npos) return output;
+  if (!program) return std::nullopt;
+  auto failure = program->LoaderFailure();
+  if (!failure) return std::nullopt;
+  return output + (output.empty() || output.back() == '\n' ? "" : "\n") + *failure;
+}
+
+}  // namespace
+
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
   std::string copyNote;
   CopyGameControllerFile(state, &copyNote);
   const LaunchCommand command = BuildLaunchCommand(state);
@@ -75,18 +122,31 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
   const bool fits = FitsCodePage(BatchLine(batchCommand));
   std::string output = state.appPath + emu::kOutputFile;
   std::string batch = state.appPath + emu::kBatchFile;
-  DeleteFile(output);
-  DeleteFile(batch);
-  // Only a batch file written now counts: one that survived the delete
-  // (read-only, undeletable) holds an earlier launch's game and files.
-  const bool written = WriteTextFile(batch, BatchLine(batchCommand) + "\r\n") && FileExists(batch);
+  std::string wineOutput = state.appPath + kWineOutputFile;
 
   LaunchResult result;
   result.copyNote = copyNote;
   result.batchLine = BatchLine(batchCommand);
+  // Another launch from this folder deletes and reads the same files: its
+  // check is waited for, so neither reads the other's output.
+  auto lock = HoldLaunchLock(ResolvePath(state.appPath + kLaunchLockFile), &result.busy);
+  if (result.busy) return result;
+  if (lock) {
+    result.lockMark = NewLaunchMark();
+    if (!lock->Mark(result.lockMark)) result.lockMark.clear();
+  }
+
+  DeleteFile(output);
+  DeleteFile(batch);
+  DeleteFile(wineOutput);
+  // Only a batch file written now counts: one that survived the delete
+  // (read-only, undeletable) holds an earlier launch's game and files.
+  const bool written = WriteTextFile(batch, BatchLine(batchCommand) + "\r\n") && FileExists(batch);
+
   platform::ProgramStart start{command.program, command.arguments, state.appPath, {}, {}};
   start.wineCommand = state.wine.command;
   start.winePrefix = state.wine.prefix;
+  start.loaderErrorFile = ResolvePath(wineOutput);
   std::string reason;
   if (written) {
     result.batchWritten = true;
@@ -103,14 +163,21 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
                                 "started directly.\r\n");
       start.appendOutput = true;
     }
-    result.started = platform::StartProgram(start, &reason, &result.processId);
+    result.started = platform::StartProgram(start, &reason, &result.processId, &result.program);
     // Nothing started at all: say why where the output check looks.
     if (!result.started) WriteTextFile(output, reason + "\r\n");
-    wait(kOutputWaitMs);
-    std::string text = ReadTextWhole(output);
-    if (text.find("ERROR") != std::string::npos) result.errorOutput = text;
+    // Once the program has ended, its output is whole: nothing is left to wait for.
+    wait(kOutputWaitMs, [&](int ms) {
+      if (!result.started) return true;
+      if (result.program) return result.program->WaitFor(ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return false;
+    });
+    if (auto error = ErrorToShow(ReadTextWhole(output), result.program.get())) result.errorOutput = *error;
   } else {
-    result.started = platform::StartProgram(start, &reason, &result.processId);
+    result.started = platform::StartProgram(start, &reason, &result.processId, &result.program);
+    // No output is captured on this path; a start that failed is told all the same.
+    if (!result.started) result.errorOutput = reason + "\n";
   }
   return result;
 }
@@ -120,18 +187,30 @@ OutputWatch::OutputWatch(std::string outputPath, long processId, int limitMs)
 
 OutputWatch OutputWatch::After(const LaunchState& state, const LaunchResult& result) {
   if (!result.batchWritten || !result.started || !result.errorOutput.empty()) return {};
-  return OutputWatch(state.appPath + emu::kOutputFile, result.processId);
+  OutputWatch watch(state.appPath + emu::kOutputFile, result.processId);
+  watch.program_ = result.program;
+  if (!result.lockMark.empty()) {
+    watch.lockPath_ = ResolvePath(state.appPath + kLaunchLockFile);
+    watch.lockMark_ = result.lockMark;
+  }
+  return watch;
 }
 
 std::optional<std::string> OutputWatch::Poll(int elapsedMs) {
   if (finished_) return std::nullopt;
   // Whether it still runs is asked before the read: a program that writes
   // its error and ends in between is still caught by this read.
-  const bool running = processId_ == 0 || platform::ProcessRunning(processId_);
+  const bool running = program_ ? !program_->WaitFor(0) : processId_ == 0 || platform::ProcessRunning(processId_);
   std::string text = ReadTextWhole(outputPath_);
-  if (text.find("ERROR") != std::string::npos) {
+  // Asked after the read: a later launch marks the lock file before it
+  // deletes the output, so a read made while the mark is ours read our output.
+  if (!lockMark_.empty() && ReadTextWhole(lockPath_) != lockMark_) {
     finished_ = true;
-    return text;
+    return std::nullopt;
+  }
+  if (auto error = ErrorToShow(text, running ? nullptr : program_.get())) {
+    finished_ = true;
+    return error;
   }
   if (!running || elapsedMs >= limitMs_) finished_ = true;
   return std::nullopt;
@@ -149,7 +228,7 @@ StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& s
   return {std::nullopt, "Game " + std::to_string(gameNumber) + " is not in the game list of " + appPath};
 }
 
-LaunchResult RunStoredLaunch(const LaunchState& state, const std::function<void(int)>& wait) {
+LaunchResult RunStoredLaunch(const LaunchState& state, const OutputWait& wait) {
   ActivateRenderer(state.appPath, state.renderer);
   return RunLaunch(state, wait);
 }

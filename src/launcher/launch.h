@@ -2,11 +2,13 @@
 // The launch of the emulator: one structured command from which both the
 // batch file's line and the process start are made, so the two never differ.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/detection.h"
+#include "common/platform/platform.h"
 #include "common/preferences.h"
 #include "common/settings_store.h"
 
@@ -42,19 +44,42 @@ bool CopyGameControllerFile(const LaunchState& state, std::string* note = nullpt
 
 struct LaunchResult {
   bool batchWritten = false;
-  std::string errorOutput;  // the whole output when it holds "ERROR", else empty
+  // The whole output when it holds "ERROR", followed by Wine's report when
+  // Wine could not run the emulator; the reason when nothing started. Else empty.
+  std::string errorOutput;
   std::string batchLine;    // what the batch file holds (also when it could not be written)
   bool started = false;     // a program was started
   long processId = 0;       // the started program, 0 when not known
+  std::shared_ptr<platform::ProgramEnd> program;  // its end, when it can be waited for
+  std::string lockMark;     // this launch's mark in the folder's lock file; empty: none
+  bool busy = false;        // another launch held the folder all the while: nothing was done
   std::string copyNote{};   // the game's controller file was not copied: which, and why
 };
 
-// Steps of "Play" after the game is chosen: the controller copy, the command,
-// the batch file, the start in AppPath, the wait for the first output and its
-// check. `wait` blocks for the given milliseconds (tests pass their own).
-LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>& wait);
+// Blocks for up to the milliseconds given, over early once the started
+// program has ended; true when it has.
+using ProgramEnded = std::function<bool(int)>;
+// The wait for the emulator's first output: up to `limitMs`, over as soon as
+// `ended` says the program has ended. Tests pass their own.
+using OutputWait = std::function<void(int limitMs, const ProgramEnded& ended)>;
+void WaitForOutput(int limitMs, const ProgramEnded& ended);
+
+// Steps of "Play" after the game is chosen: the controller copy, the folder's
+// launch lock, the command, the batch file, the start in AppPath, the wait
+// for the first output (no longer than the program runs) and its check.
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait);
 
 inline constexpr int kOutputWaitMs = 2000;
+
+// One launch at a time per emulator folder: a lock file there is held from
+// the delete of the old batch and output files to the end of the check. A
+// second launch waits this long for it before it gives up.
+inline constexpr char kLaunchLockFile[] = "VornFE-launch.lock";
+inline constexpr int kLaunchLockWaitMs = 4000;
+// What a launch that gave up says.
+std::string LaunchBusyMessage(const std::string& appPath);
+// Where Wine's standard error goes, beside the output file.
+inline constexpr char kWineOutputFile[] = "wine-output.txt";
 
 // After the fixed wait found nothing, the output is watched on until the
 // started program ends or this limit passes: under Wine a new prefix alone
@@ -70,7 +95,9 @@ class OutputWatch {
  public:
   OutputWatch() = default;  // finished: watches nothing
   OutputWatch(std::string outputPath, long processId, int limitMs = kOutputWatchLimitMs);
-  // A launch to watch: batch file written, program started, no error seen yet.
+  // A launch to watch: batch file written, program started, no error seen
+  // yet. It ends early when a later launch from the folder has taken the lock
+  // file's mark: the output is that launch's from then on.
   static OutputWatch After(const LaunchState& state, const LaunchResult& result);
 
   std::optional<std::string> Poll(int elapsedMs);
@@ -79,6 +106,8 @@ class OutputWatch {
  private:
   std::string outputPath_;
   long processId_ = 0;
+  std::shared_ptr<platform::ProgramEnd> program_;
+  std::string lockPath_, lockMark_;
   int limitMs_ = 0;
   bool finished_ = true;
 };
@@ -93,7 +122,7 @@ struct StoredLaunch {
 StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber);
 // The stored renderer is made the active plug-in, as start-up does, then
 // "Play"'s steps run.
-LaunchResult RunStoredLaunch(const LaunchState& state, const std::function<void(int)>& wait);
+LaunchResult RunStoredLaunch(const LaunchState& state, const OutputWait& wait);
 // Polls the watch until it finishes, waiting between polls; the late error
 // output, if any.
 std::optional<std::string> WatchToEnd(OutputWatch& watch, const std::function<void(int)>& wait);

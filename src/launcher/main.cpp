@@ -110,8 +110,12 @@ int LaunchGame(Job& job, int number) {
     return 1;
   }
   const LaunchState& state = *plan.state;
-  LaunchResult result = RunStoredLaunch(state, Sleep);
+  LaunchResult result = RunStoredLaunch(state, WaitForOutput);
   Print(stdout, "Game: " + state.gameText);
+  if (result.busy) {
+    Print(stderr, "vornfe: " + LaunchBusyMessage(appPath));
+    return 1;
+  }
   Print(stdout, "Batch line: " + result.batchLine);
   if (!result.copyNote.empty()) Print(stderr, "vornfe: " + result.copyNote);
   if (result.started)

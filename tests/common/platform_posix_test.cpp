@@ -73,27 +73,26 @@ TEST(PosixStartProgram, SaysWhyNothingStarted) {
   EXPECT_NE(reason.find("missing.exe"), std::string::npos);
 }
 
-// Fails the second fork of a start, the one in the middle process, as a
-// system out of processes would.
+// Fails the fork of a start as a system out of processes would.
 int forkCalls = 0;
-pid_t FailSecondFork() {
-  if (++forkCalls == 2) {
+pid_t FailFirstFork() {
+  if (++forkCalls == 1) {
     errno = EAGAIN;
     return -1;
   }
   return fork();
 }
 
-TEST(PosixStartProgram, AFailedSecondForkIsReportedAsAnErrorInTheOutput) {
+TEST(PosixStartProgram, AFailedForkIsReportedAsAnErrorInTheOutput) {
   TempDir dir;
   WriteBytes(dir / "Vorn.exe", "#!/bin/sh\necho started > \"$PWD/started.txt\"\n");
   std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
   forkCalls = 0;
-  platform::SetForkFunctionForTest(&FailSecondFork);
+  platform::SetForkFunctionForTest(&FailFirstFork);
   std::string reason;
   bool started = platform::StartProgram({dir / "Vorn.exe", {}, dir.App(), {}, {}}, &reason);
   forkCalls = 0;
-  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [](int) {});
+  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [](int, const ProgramEnded&) {});
   platform::SetForkFunctionForTest(nullptr);
   EXPECT_FALSE(started);
   EXPECT_EQ(reason.rfind("ERROR", 0), 0u) << reason;

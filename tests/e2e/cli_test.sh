@@ -139,6 +139,48 @@ set -e
 grep -qx "ERROR: rom set souledge not found" <<<"$out" || fail "the ERROR output was not printed: $out"
 rm -f "$emu/standin-says.txt"
 
+# Two launches at once from one folder: each reports its own game's error (or
+# that another launch is running), never the other's.
+echo "ERROR: game 49 failed" > "$emu/standin-says-49.txt"
+echo "ERROR: game 71 failed" > "$emu/standin-says-71.txt"
+for round in $(seq 1 20); do
+  set +e
+  "$vornfe" --launch 49 >"$tmp/49.out" 2>&1 & first=$!
+  "$vornfe" --launch 71 >"$tmp/71.out" 2>&1 & second=$!
+  wait "$first"; got49=$?
+  wait "$second"; got71=$?
+  set -e
+  for game in 49 71; do
+    other=$((49 + 71 - game))
+    got=$([ "$game" = 49 ] && echo "$got49" || echo "$got71")
+    [ "$got" = 1 ] || fail "round $round: --launch $game exited with $got: $(cat "$tmp/$game.out")"
+    grep -qF "ERROR: game $other" "$tmp/$game.out" &&
+      fail "round $round: --launch $game reported game $other: $(cat "$tmp/$game.out")"
+    grep -qxF "ERROR: game $game failed" "$tmp/$game.out" || grep -qF "Another launch from $emu/" "$tmp/$game.out" ||
+      fail "round $round: --launch $game reported neither its error nor the other launch: $(cat "$tmp/$game.out")"
+  done
+done
+rm -f "$emu"/standin-says-*.txt
+
+# Wine that cannot run the emulator: its own line and the hint, status 1.
+wemu="$tmp/wine-emu"
+mkdir -p "$wemu" "$tmp/bin"
+{ printf 'MZ'; head -c 651262 /dev/zero; } > "$wemu/Vorn.exe"   # release 1.02, a Windows program
+printf '#!/bin/sh\necho "wine: could not load kernel32.dll, status c0000135" >&2\nexit 1\n' > "$tmp/bin/wine"
+chmod +x "$tmp/bin/wine"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$wemu" "WineCommand=$tmp/bin/wine"
+set +e
+out=$("$vornfe" --launch 49 2>&1)
+got=$?
+set -e
+[ "$got" = 1 ] || fail "a failed Wine start exited with $got: $out"
+grep -qF "ERROR: Wine could not run $wemu/Vorn.exe (exit status 1):" <<<"$out" || fail "no Wine failure: $out"
+grep -qxF "wine: could not load kernel32.dll, status c0000135" <<<"$out" || fail "Wine's line was not shown: $out"
+grep -qF '"Wine on Debian 12" in the README' <<<"$out" || fail "no hint: $out"
+grep -qxF "wine: could not load kernel32.dll, status c0000135" "$wemu/wine-output.txt" ||
+  fail "Wine's error output was not kept"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "GameSetting=1" "LastUsedRenderer=1"
+
 # Portable mode: a VornFE.ini beside the program is the store.
 mkdir -p "$tmp/stick"
 cp "$vornfe" "$tmp/stick/vornfe"

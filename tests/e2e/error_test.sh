@@ -28,6 +28,21 @@ wait_until 5 box_closed || fail "the message box did not close"
 exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
 pid=""
 
+# 1b. With "&Use Background Graphic" ticked, a launch that failed opens no
+# background window over an emulator that is not there.
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "LastUsedVersion=0.5" "Bezel=True"
+rm -f "$emu/standin-cwd.txt"
+"$vornfe" & pid=$!
+win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open"
+press "$win" Return
+wait_until 6 box_open || fail "no message box for the error output"
+press "$(other_windows | head -n 1)" Return
+wait_until 5 box_closed || fail "the message box did not close"
+bezel_open() { xdotool search --onlyvisible --name '^VoRn$' >/dev/null 2>&1; }
+wait_until 1 bezel_open && fail "the background window opened after a failed launch"
+exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
+pid=""
+
 # 2. The missing emulator: the message, then the folder chooser; cancelled,
 # start-up goes on with "Play" disabled and writes nothing into the folder
 # (not even the core options file the release change would rewrite).

@@ -18,6 +18,7 @@ class FakeDesktop : public Desktop {
  public:
   struct Shown {
     QString title, text;
+    QWidget* parent = nullptr;
   };
   std::vector<Shown> messages;
   std::vector<QString> opened;
@@ -35,7 +36,9 @@ class FakeDesktop : public Desktop {
   std::vector<int> waits;
   std::function<void(int)> onWait;  // runs inside the wait, as the launch's pause
 
-  void Message(QWidget*, const QString& title, const QString& text) override { messages.push_back({title, text}); }
+  void Message(QWidget* parent, const QString& title, const QString& text) override {
+    messages.push_back({title, text, parent});
+  }
   bool Open(const QString& target) override {
     opened.push_back(target);
     return openSucceeds;
@@ -58,9 +61,11 @@ class FakeDesktop : public Desktop {
     popupMenuName = menu->objectName();
     if (popupChoice >= 0 && popupChoice < menu->actions().size()) menu->actions().at(popupChoice)->trigger();
   }
-  void Wait(int ms) override {
+  bool waitsForProgram = false;  // the wait really waits for the started program
+  void Wait(int ms, const std::function<bool(int)>& ended) override {
     waits.push_back(ms);
     if (onWait) onWait(ms);
+    if (waitsForProgram) ended(ms);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "formkit/form_test_util.h"
 #include "formkit/layout_check.h"
 #include "launcher/formmain_qt.h"
+#include "launcher/launch.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -162,6 +164,88 @@ TEST(LaunchFeedback, ALateErrorIsShownOnceAndTheCursorIsBusyDuringTheWait) {
   EXPECT_EQ(w.Messages()[0].second, "Loading\nERROR: the rom set is missing\n");
   QTest::qWait(1500);  // the program ends; nothing is shown twice
   EXPECT_EQ(w.Messages().size(), 1u);
+}
+
+TEST(LaunchFeedback, TheErrorIsShownWhenTheProgramEndsWithoutTheWholeWait) {
+  TempDir dir;
+  WriteProgram(dir, "echo 'ERROR: cannot open roms'\n");
+  Window w(dir.App());
+  w.desktop.waitsForProgram = true;
+  w.form.Startup();
+  QElapsedTimer clock;
+  clock.start();
+  w.form.Launch();
+  EXPECT_LT(clock.elapsed(), kOutputWaitMs * 3 / 4);  // generous: only that it did not sit out the wait
+  EXPECT_TRUE(w.busyDuringWait);
+  ASSERT_EQ(w.Messages().size(), 1u);
+  EXPECT_EQ(w.Messages()[0].first, "Vorn Front-End 2.03");
+  EXPECT_EQ(w.Messages()[0].second, "ERROR: cannot open roms\n");
+}
+
+// The background window the launch opened, while it is open.
+QDialog* OpenBezel(FormMain& form) { return form.findChild<QDialog*>(QStringLiteral("formBezel")); }
+
+TEST(LaunchFeedback, NoBackgroundWindowAfterAFailedLaunch) {
+  const struct {
+    const char* what;
+    const char* program;  // null: a Vorn.exe that cannot be run
+  } cases[] = {
+      {"an ERROR at the check", "echo 'ERROR: rom set missing'\n"},
+      {"nothing started", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.program) WriteProgram(dir, c.program);
+    else WriteBytes(dir / "Vorn.exe", "not runnable");
+    Window w(dir.App());
+    w.desktop.waitsForProgram = true;
+    w.form.Startup();
+    w.form.findChild<QAction*>(QStringLiteral("mnuOptionBezel"))->setChecked(true);
+    bool opened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (QDialog* bezel = OpenBezel(w.form)) {
+        opened = true;
+        bezel->reject();
+      }
+    });
+    watch.start(20);
+    w.form.Launch();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(w.Messages().size(), 1u);
+    EXPECT_NE(w.Messages()[0].second.find("ERROR"), std::string::npos);
+  }
+}
+
+TEST(LaunchFeedback, ALateErrorIsOwnedByTheOpenBackgroundWindow) {
+  TempDir dir;
+  WriteProgram(dir, "sleep 0.4\necho 'ERROR: late'\nsleep 2\n");
+  Window w(dir.App());
+  w.form.Startup();
+  w.form.findChild<QAction*>(QStringLiteral("mnuOptionBezel"))->setChecked(true);
+  QWidget* owner = nullptr;
+  bool bezelOpen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QDialog* bezel = OpenBezel(w.form);
+    if (!bezel) return;
+    bezelOpen = true;
+    if (w.desktop.messages.empty()) return;
+    owner = w.desktop.messages[0].parent;
+    EXPECT_EQ(owner, bezel);
+    bezel->reject();
+  });
+  watch.start(20);
+  QTimer::singleShot(5000, [&] {  // never left hanging
+    if (QDialog* bezel = OpenBezel(w.form)) bezel->reject();
+  });
+  w.form.Launch();
+  EXPECT_TRUE(bezelOpen);
+  ASSERT_EQ(w.Messages().size(), 1u);
+  EXPECT_EQ(w.Messages()[0].second, "ERROR: late\n");
+  EXPECT_NE(owner, nullptr);
+  EXPECT_NE(owner, &w.form);
 }
 
 TEST(OutputViewer, ShowsTheOutputWhenTheDesktopCannotOpenIt) {

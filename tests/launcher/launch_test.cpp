@@ -110,7 +110,7 @@ TEST(CopyGameControllerFile, AFileOverTheReadersBoundIsNotCopiedAndTheLaunchSays
   }
   TempDir dir;
   test::WriteSized(dir / "cfg/1 A_controller.cfg", kReadLimit + 1);
-  EXPECT_NE(RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, [](int) {}).copyNote, "");
+  EXPECT_NE(RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, [](int, const ProgramEnded&) {}).copyNote, "");
 }
 
 // The stand-in emulator (tests/fixtures/standin_emulator.cpp) as AppPath's
@@ -128,7 +128,8 @@ TEST(RunLaunch, WritesTheBatchFileStartsInAppPathAndReportsErrors) {
   WriteStandIn(dir, "Loading...\nERROR: rom set missing\n");
   WriteBytes(dir / "renderer.cfg", "r");
   int waited = 0;
-  LaunchResult r = RunLaunch({dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL}, [&](int ms) {
+  LaunchState state{dir.App(), "7 Star Gladiator 2 (JP)", false, Renderer::OGL};
+  LaunchResult r = RunLaunch(state, [&](int ms, const ProgramEnded&) {
     waited = ms;
     WaitForLine(dir / "cwd.txt", 10000);  // a first start under Wine takes seconds
   });
@@ -145,7 +146,7 @@ TEST(RunLaunch, OnlyAnUpperCaseErrorCounts) {
   for (auto [printed, reported] : {std::pair{"error: lower case\n", false}, std::pair{"NOERRORS\n", true}}) {
     TempDir dir;
     WriteStandIn(dir, printed);
-    LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [&](int) {
+    LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [&](int, const ProgramEnded&) {
       WaitForLine(dir / "cwd.txt", 10000);  // a first start under Wine takes seconds
     });
     EXPECT_EQ(!r.errorOutput.empty(), reported) << printed;
@@ -157,7 +158,8 @@ TEST(RunLaunch, StartsTheEmulatorDirectlyWhenTheBatchFileCannotBeWritten) {
   WriteStandIn(dir, "ERROR: not looked at\n");
   std::filesystem::create_directories(dir / "VornFE.bat/in-the-way");
   bool waited = false;
-  LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int) { waited = true; });
+  LaunchResult r =
+      RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [&](int, const ProgramEnded&) { waited = true; });
   EXPECT_FALSE(r.batchWritten);
   EXPECT_FALSE(waited);
   EXPECT_EQ(WaitForLine(dir / "args.txt"), "3\n");
@@ -179,7 +181,7 @@ TEST(PosixRunLaunch, ABatchFileLeftFromAnEarlierLaunchIsNotRunInsteadOfTheNewOne
   const std::string oldLine = "\"" + dir.App() + "Vorn.exe\" 9 >output.txt\r\n";
   WriteBytes(dir / "VornFE.bat", oldLine);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [](int) {});
+  LaunchResult r = RunLaunch({dir.App(), "3 A", false, Renderer::D3D}, [](int, const ProgramEnded&) {});
   EXPECT_FALSE(r.batchWritten);
   EXPECT_EQ(ReadBytes(dir / "VornFE.bat"), oldLine);
   EXPECT_EQ(WaitForLine(record / "args.txt", 10000), "3\n");
@@ -190,7 +192,7 @@ TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
   TempDir dir;
   WriteBytes(dir / "Vorn.exe", "not runnable");  // no execute permission, not a Windows program
   WriteBytes(dir / "output.txt", "old output");
-  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [](int) {});
+  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, [](int, const ProgramEnded&) {});
   EXPECT_NE(r.errorOutput.find("ERROR"), std::string::npos);
   EXPECT_NE(r.errorOutput.find("Vorn.exe"), std::string::npos);
   EXPECT_EQ(r.errorOutput.find("old output"), std::string::npos);
@@ -210,7 +212,8 @@ TEST(WindowsRunLaunch, AFolderOutsideTheCodePageIsNamedByItsShortPathInTheBatchL
   WriteBytes(app + "vorn.cfg", "c");
   std::string shortApp = platform::ShortPath(app);
   ASSERT_EQ(shortApp, platform::FromCodePage(platform::ToCodePage(shortApp))) << "no short name here: " << shortApp;
-  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int) { WaitForLine(app + "cwd.txt", 10000); });
+  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D},
+                             [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
   EXPECT_TRUE(r.batchWritten);
   EXPECT_EQ(ReadBytes(app + "VornFE.bat"), "\"" + shortApp + "Vorn.exe\" 20 --use-config-file=\"" + shortApp +
                                                "vorn.cfg\" >output.txt\r\n");
@@ -227,7 +230,8 @@ TEST(PosixRunLaunch, AFolderOutsideTheCodePageStartsTheEmulatorDirectlyAndSaysWh
   std::string app = dir / kOmegaFolder + platform::Separator();
   WriteStandIn(app, "ERROR: from the stand-in\n");
   WriteBytes(app + "vorn.cfg", "c");
-  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D}, [&](int) { WaitForLine(app + "cwd.txt", 10000); });
+  LaunchResult r = RunLaunch({app, "20 A", false, Renderer::D3D},
+                             [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
   EXPECT_EQ(ReadBytes(app + "args.txt"), "20\n--use-config-file=" + app + "vorn.cfg\n");
   // The reason comes first, then what the emulator printed.
   EXPECT_EQ(r.errorOutput.rfind("The batch file ", 0), 0u) << r.errorOutput;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "launcher/launch.h"
 #include "launcher/startup.h"
@@ -65,7 +67,7 @@ TEST(PosixOutputWatch, ALateErrorIsHandedOutOnceAndAnEndedProgramEndsTheWatch) {
     TempDir dir;
     WriteProgram(dir, c.program);
     LaunchState state{dir.App(), "1 A", false, Renderer::D3D};
-    LaunchResult result = RunLaunch(state, [](int) {});  // the fixed check comes too early
+    LaunchResult result = RunLaunch(state, [](int, const ProgramEnded&) {});  // the fixed check comes too early
     ASSERT_TRUE(result.started);
     EXPECT_TRUE(result.errorOutput.empty());
     EXPECT_GT(result.processId, 0);
@@ -77,6 +79,186 @@ TEST(PosixOutputWatch, ALateErrorIsHandedOutOnceAndAnEndedProgramEndsTheWatch) {
     // A program that ends ends the watch, long before the limit.
     EXPECT_LT(w.elapsedMs, 4000) << c.program;
   }
+}
+
+// A launch with the real wait, and how long it took.
+struct Timed {
+  LaunchResult result;
+  int ms = 0;
+};
+Timed TimedLaunch(const LaunchState& state) {
+  auto start = std::chrono::steady_clock::now();
+  Timed t{RunLaunch(state, WaitForOutput), 0};
+  t.ms = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  return t;
+}
+
+TEST(PosixRunLaunch, TheCheckComesAsSoonAsTheProgramEndsAndNotBeforeWhileItRuns) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the programs are shell scripts";
+#endif
+  const struct {
+    const char* program;
+    const char* shown;  // the error output, "" for none
+    bool endsEarly;     // the check came before the fixed wait was over
+  } cases[] = {
+      {"echo 'ERROR: cannot open roms'\nexit 3\n", "ERROR: cannot open roms\n", true},
+      {"echo fine\n", "", true},
+      // Still running: the whole wait, so an error written meanwhile is seen.
+      {"sleep 0.3\necho 'ERROR: after a while'\nsleep 3\n", "ERROR: after a while\n", false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteProgram(dir, c.program);
+    Timed t = TimedLaunch({dir.App(), "1 A", false, Renderer::D3D});
+    EXPECT_TRUE(t.result.started) << c.program;
+    EXPECT_EQ(t.result.errorOutput, c.shown) << c.program;
+    // Generous bounds: only which side of the fixed wait the check fell on.
+    if (c.endsEarly) EXPECT_LT(t.ms, kOutputWaitMs * 3 / 4) << c.program;
+    else EXPECT_GE(t.ms, kOutputWaitMs - 50) << c.program;
+  }
+}
+
+// Vorn.exe as a Windows program, started through a WineCommand script.
+LaunchState ThroughWine(const TempDir& dir, const TempDir& bin, const std::string& wineBody) {
+  WriteBytes(dir / "Vorn.exe", std::string("MZ\x90\0", 4));
+  WriteBytes(bin / "wine", "#!/bin/sh\n" + wineBody);
+  std::filesystem::permissions(bin / "wine", std::filesystem::perms::owner_all);
+  return {dir.App(), "1 A", false, Renderer::D3D, {bin / "wine", ""}};
+}
+
+TEST(PosixRunLaunch, AFailedWineStartIsShownWithWinesOwnLinesAndTheHint) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: Wine runs Windows programs on Linux";
+#endif
+  const struct {
+    const char* wine;
+    std::vector<std::string> shown;  // in the error output, in this order
+    std::vector<std::string> notShown;
+  } cases[] = {
+      {"echo 'wine: could not load kernel32.dll, status c0000135' >&2\nexit 1\n",
+       {"ERROR: Wine could not run ", "Vorn.exe (exit status 1):\nwine: could not load kernel32.dll, status c0000135\n",
+        "\"Wine on Debian 12\" in the README"},
+       {}},
+      // Wine's own lines, not the noise around them, after the program's output.
+      {"echo 'Loading'\necho 'fixme:ntdll:stub' >&2\necho 'err:module:import_dll Library d3d8.dll not found' >&2\n"
+       "echo 'fixme:again' >&2\nexit 5\n",
+       {"Loading\nERROR: Wine could not run ", "(exit status 5):\nerr:module:import_dll Library d3d8.dll not found\n"},
+       {"fixme"}},
+      // No line of Wine's own: its last words all the same.
+      {"echo 'exec format error' >&2\nkill -9 $$\n", {"(ended by signal 9):\nexec format error\n"}, {}},
+      // The emulator's own ERROR is what is shown; Wine's words stay beside it.
+      {"echo 'ERROR: rom set missing'\necho 'wine: noise' >&2\nexit 1\n",
+       {"ERROR: rom set missing\n"},
+       {"Wine could not"}},
+      {"echo 'wine: created the configuration directory' >&2\necho running\n", {}, {"ERROR"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir, bin;
+    LaunchState state = ThroughWine(dir, bin, c.wine);
+    Timed t = TimedLaunch(state);
+    ASSERT_TRUE(t.result.started) << c.wine;
+    EXPECT_LT(t.ms, kOutputWaitMs * 3 / 4) << c.wine;  // told the moment Wine gave up
+    std::size_t at = 0;
+    for (const auto& part : c.shown) {
+      std::size_t found = t.result.errorOutput.find(part, at);
+      EXPECT_NE(found, std::string::npos) << "'" << part << "' in:\n" << t.result.errorOutput;
+      if (found != std::string::npos) at = found + part.size();
+    }
+    if (c.shown.empty()) {
+      EXPECT_EQ(t.result.errorOutput, "") << c.wine;
+    }
+    for (const auto& part : c.notShown)
+      EXPECT_EQ(t.result.errorOutput.find(part), std::string::npos) << t.result.errorOutput;
+    // Wine's standard error is kept beside the output, not lost on a terminal.
+    EXPECT_NE(ReadBytes(dir / "wine-output.txt"), "") << c.wine;
+  }
+}
+
+TEST(PosixOutputWatch, AWineFailureAfterTheCheckIsHandedOutWhenWineEnds) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: Wine runs Windows programs on Linux";
+#endif
+  TempDir dir, bin;
+  LaunchState state = ThroughWine(dir, bin, "sleep 0.5\necho 'wine: Unhandled page fault' >&2\nexit 1\n");
+  LaunchResult result = RunLaunch(state, [](int, const ProgramEnded&) {});  // the check comes too early
+  ASSERT_TRUE(result.errorOutput.empty());
+  OutputWatch watch = OutputWatch::After(state, result);
+  Watched w = PollUntilFinished(watch);
+  ASSERT_TRUE(w.output.has_value());
+  EXPECT_NE(w.output->find("ERROR: Wine could not run"), std::string::npos) << *w.output;
+  EXPECT_NE(w.output->find("wine: Unhandled page fault"), std::string::npos) << *w.output;
+  EXPECT_EQ(w.reports, 1);
+}
+
+TEST(PosixRunLaunch, ALaunchWaitsForAnotherFromTheSameFolderAndOtherwiseDoesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the program is a shell script";
+#endif
+  for (bool released : {true, false}) {
+    TempDir dir;
+    WriteProgram(dir, "echo 'ERROR: from this launch'\n");
+    WriteBytes(dir / "output.txt", "ERROR: another launch's output\n");
+    platform::InstanceLock state;
+    auto other = platform::TryLockFile(dir / kLaunchLockFile, &state);
+    ASSERT_EQ(state, platform::InstanceLock::Held);
+    std::thread release([&] {
+      if (!released) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other.reset();
+    });
+    LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, WaitForOutput);
+    release.join();
+    EXPECT_EQ(r.busy, !released);
+    EXPECT_EQ(r.started, released);
+    if (released) {
+      EXPECT_EQ(r.errorOutput, "ERROR: from this launch\n");
+    } else {
+      // Nothing of the other launch's was touched or taken for this one's.
+      EXPECT_EQ(r.errorOutput, "");
+      EXPECT_EQ(ReadBytes(dir / "output.txt"), "ERROR: another launch's output\n");
+      EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
+      EXPECT_NE(LaunchBusyMessage(dir.App()).find(dir.App()), std::string::npos);
+    }
+  }
+}
+
+TEST(PosixRunLaunch, APortableLauncherInTheEmulatorFolderDoesNotBlockItsOwnLaunch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the program is a shell script";
+#endif
+  // With VornFE.ini beside Vorn.exe the window's instance lock lies in the
+  // emulator folder too; the launch must not take it for another launch's.
+  TempDir dir;
+  WriteProgram(dir, "echo 'ERROR: from this launch'\n");
+  const std::string lock = InstanceLockPath(dir.App() + "VornFE.ini", dir.App());
+  ASSERT_EQ(platform::HoldInstanceLock(lock), platform::InstanceLock::Held);
+  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, WaitForOutput);
+  EXPECT_FALSE(r.busy);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.errorOutput, "ERROR: from this launch\n");
+}
+
+TEST(PosixOutputWatch, ALaterLaunchFromTheFolderEndsTheWatchWithoutReportingItsOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the programs are shell scripts";
+#endif
+  TempDir dir;
+  WriteProgram(dir, "sleep 3\n");
+  LaunchState first{dir.App(), "1 A", false, Renderer::D3D};
+  LaunchResult running = RunLaunch(first, [](int, const ProgramEnded&) {});
+  ASSERT_TRUE(running.started);
+  OutputWatch watch = OutputWatch::After(first, running);
+  EXPECT_FALSE(watch.Poll(2000).has_value());
+  // A new file, not the one the running shell still reads its script from.
+  WriteBytes(dir / "next", "#!/bin/sh\necho 'ERROR: the second game'\n");
+  std::filesystem::permissions(dir / "next", std::filesystem::perms::owner_all);
+  std::filesystem::rename(dir / "next", dir / "Vorn.exe");
+  LaunchResult second = RunLaunch({dir.App(), "2 B", false, Renderer::D3D}, WaitForOutput);
+  EXPECT_EQ(second.errorOutput, "ERROR: the second game\n");
+  EXPECT_FALSE(watch.Poll(2250).has_value());
+  EXPECT_TRUE(watch.Finished());
 }
 
 TEST(OutputWatch, WithoutAKnownProgramTheLimitEndsIt) {
@@ -92,10 +274,18 @@ TEST(OutputWatch, WithoutAKnownProgramTheLimitEndsIt) {
 
 TEST(OutputWatch, NothingIsWatchedWhenTheFixedCheckAlreadySpokeOrNothingWasCaptured) {
   LaunchState state{"/emu/", "1 A", false, Renderer::D3D};
-  LaunchResult shown{true, "ERROR: seen", "", true, 42};
-  LaunchResult direct{false, "", "", true, 42};
-  LaunchResult notStarted{true, "", "", false, 0};
-  LaunchResult watched{true, "", "", true, 42};
+  auto result = [](bool batchWritten, std::string errorOutput, bool started, long processId) {
+    LaunchResult r;
+    r.batchWritten = batchWritten;
+    r.errorOutput = std::move(errorOutput);
+    r.started = started;
+    r.processId = processId;
+    return r;
+  };
+  LaunchResult shown = result(true, "ERROR: seen", true, 42);
+  LaunchResult direct = result(false, "", true, 42);
+  LaunchResult notStarted = result(true, "", false, 0);
+  LaunchResult watched = result(true, "", true, 42);
   EXPECT_TRUE(OutputWatch::After(state, shown).Finished());
   EXPECT_TRUE(OutputWatch::After(state, direct).Finished());
   EXPECT_TRUE(OutputWatch::After(state, notStarted).Finished());

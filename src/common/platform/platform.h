@@ -117,6 +117,19 @@ InstanceLock HoldInstanceLock(const std::string& path);
 // enough to name one (Linux), else a name made from the path and the user.
 std::string InstanceChannelName(const std::string& lockPath);
 
+// An exclusive hold on the file `path` (created when missing) while the
+// object lives; the system lets go when the process ends, however it ends,
+// and programs it starts do not inherit it. Others may read the file while
+// it is held: the holder writes a text of its own into it.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+  // Replaces the file's text (the hold's mark); false when it cannot.
+  virtual bool Mark(const std::string& text) = 0;
+};
+// One try, without waiting: the hold, or why there is none.
+std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* state);
+
 // A program started without waiting for it.
 struct ProgramStart {
   std::string program;                 // full path
@@ -131,6 +144,22 @@ struct ProgramStart {
   // looked up on the PATH or a full path, and its prefix (empty: Wine's own).
   std::string wineCommand = "wine";
   std::string winePrefix{};
+  // Where a loader's (Wine's) standard error is written, its own error
+  // lines included; empty: inherited. Unused where there is no loader.
+  std::string loaderErrorFile{};
+};
+
+// The end of a started program (on Windows the batch file's shell, which
+// ends with the emulator), to wait for without polling.
+class ProgramEnd {
+ public:
+  virtual ~ProgramEnd() = default;
+  // Blocks until the program has ended or `ms` have passed; true once it has ended.
+  virtual bool WaitFor(int ms) = 0;
+  // Once ended: why the loader (Wine) could not run the program, as lines
+  // beginning "ERROR" with the loader's own last words and what to do;
+  // none while it runs, when it ended with status 0, or without a loader.
+  virtual std::optional<std::string> LoaderFailure() = 0;
 };
 
 // Starts the program and returns at once. False, with a reason a person can
@@ -138,7 +167,9 @@ struct ProgramStart {
 // Windows program loader). The program inherits standard input, output
 // and error and no other descriptor or handle of the launcher. `processId` receives the started program's id
 // where it is known, else 0.
-bool StartProgram(const ProgramStart& start, std::string* reason, long* processId = nullptr);
+// `end`, when given, receives what to wait on (null when nothing started).
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId = nullptr,
+                  std::shared_ptr<ProgramEnd>* end = nullptr);
 
 // The program of a StartProgram id has not ended yet.
 bool ProcessRunning(long processId);

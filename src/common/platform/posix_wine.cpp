@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "common/platform/platform.h"
 
@@ -34,10 +35,55 @@ std::string FindExecutable(const std::string& command) {
   return {};
 }
 
+namespace {
+
+constexpr char kInstallWine[] = "apt-get install wine wine64 wine32:i386 after dpkg --add-architecture i386";
+
+// Wine's own words end its standard error; only so much of it is read, as a
+// running program's fixme lines can fill it without end.
+constexpr std::streamoff kErrorTailBytes = 64 * 1024;
+constexpr std::size_t kShownLines = 8;
+constexpr std::size_t kShownLineLength = 300;
+
+std::vector<std::string> TailLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<std::string> lines;
+  if (!in) return lines;
+  const std::streamoff size = in.tellg();
+  const std::streamoff from = size > kErrorTailBytes ? size - kErrorTailBytes : 0;
+  in.seekg(from);
+  std::string line;
+  bool first = from > 0;  // a line cut by the tail is not shown
+  while (std::getline(in, line)) {
+    if (first) {
+      first = false;
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line.substr(0, kShownLineLength));
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::string MissingWineReason(const std::string& wineCommand, const std::string& program) {
   return "ERROR: Wine (\"" + wineCommand + "\") was not found, and " + program +
-         " is a Windows program that needs it; install Debian's wine package "
-         "(apt-get install wine wine64 wine32:i386 after dpkg --add-architecture i386)";
+         " is a Windows program that needs it; install Debian's wine package (" + kInstallWine + ")";
+}
+
+std::string WineFailureReport(const std::string& program, const std::string& how, const std::string& errorFile) {
+  std::vector<std::string> all = TailLines(errorFile), own;
+  // Wine's own lines: its loader's ("wine: ...") and its error channel's ("err:...").
+  for (const auto& line : all)
+    if (line.starts_with("wine:") || line.starts_with("err:")) own.push_back(line);
+  const std::vector<std::string>& shown = own.empty() ? all : own;
+  std::string text = "ERROR: Wine could not run " + program + " (" + how + ")" + (shown.empty() ? "." : ":") + "\n";
+  for (std::size_t i = shown.size() > kShownLines ? shown.size() - kShownLines : 0; i < shown.size(); ++i)
+    text += shown[i] + "\n";
+  text += "A Windows program often needs Wine's 32-bit part: see \"Wine on Debian 12\" in the README (" +
+          std::string(kInstallWine) + ").\n";
+  return text;
 }
 
 bool RunsThroughWine(const std::string& program) {

@@ -10,5 +10,9 @@ std::string FindExecutable(const std::string& command);
 // The one line written for a missing Wine: what was looked for and the
 // Debian packages that provide it.
 std::string MissingWineReason(const std::string& wineCommand, const std::string& program);
+// The lines shown when Wine ended `program` with a failure (`how`: "exit
+// status 1"): an "ERROR" line, Wine's own last error lines from `errorFile`
+// (its standard error), and where the README says how to install Wine whole.
+std::string WineFailureReport(const std::string& program, const std::string& how, const std::string& errorFile);
 
 }  // namespace vorn::platform

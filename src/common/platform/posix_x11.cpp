@@ -18,7 +18,11 @@
 #include <fstream>
 #include <filesystem>
 #include <limits>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
@@ -277,6 +281,42 @@ void RemoveAbandonedTemporary(const std::string& path) {
   if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
 }
 
+namespace {
+
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  bool Mark(const std::string& text) override {
+    return ftruncate(fd_.get(), 0) == 0 &&
+           pwrite(fd_.get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+  }
+
+ private:
+  Descriptor fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* state) {
+  auto tell = [&](InstanceLock s) {
+    if (state) *state = s;
+  };
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Another user's lock file: a hold needs no write access, only the mark does.
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    tell(InstanceLock::Unavailable);
+    return nullptr;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    tell(InstanceLock::Held);
+    return std::make_unique<PosixFileLock>(fd);
+  }
+  tell(errno == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable);
+  close(fd);
+  return nullptr;
+}
+
 InstanceLock HoldInstanceLock(const std::string& path) {
   // flock, not a lock file's contents: nothing to go stale after a crash, and
   // no sync on the way to the window. The descriptor stays open on purpose.
@@ -339,8 +379,50 @@ void CloseOtherDescriptorsOnExec() {
 
 }  // namespace
 
-bool StartProgram(const ProgramStart& start, std::string* reason, long* processId) {
+// Reaps a started program and tells when it has ended, with its status. A
+// thread of its own waits for it: the program is our child, so it never
+// lingers as a zombie, and its end is known the moment it comes.
+class PosixProgramEnd final : public ProgramEnd {
+ public:
+  PosixProgramEnd(std::string program, std::string errorFile, bool throughWine)
+      : program_(std::move(program)), errorFile_(std::move(errorFile)), throughWine_(throughWine) {}
+
+  bool WaitFor(int ms) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return ended_.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [&] { return status_.has_value(); });
+  }
+
+  std::optional<std::string> LoaderFailure() override {
+    std::optional<int> status;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      status = status_;
+    }
+    if (!throughWine_ || !status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) return std::nullopt;
+    std::string how = WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
+                                         : "ended by signal " + std::to_string(WTERMSIG(*status));
+    return WineFailureReport(program_, how, errorFile_);
+  }
+
+  void Ended(int status) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      status_ = status;
+    }
+    ended_.notify_all();
+  }
+
+ private:
+  std::string program_, errorFile_;
+  bool throughWine_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::optional<int> status_;  // waitpid's status once ended
+};
+
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId, std::shared_ptr<ProgramEnd>* end) {
   if (processId) *processId = 0;
+  if (end) end->reset();
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
@@ -350,13 +432,15 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
     return fail("ERROR: the program " + start.program + " was not found");
 
   std::vector<std::string> argv;
-  if (RunsThroughWine(start.program)) {
+  const bool throughWine = RunsThroughWine(start.program);
+  if (throughWine) {
     std::string wine = FindExecutable(start.wineCommand);
     if (wine.empty()) return fail(MissingWineReason(start.wineCommand, start.program));
     argv.push_back(wine);
   } else if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
     return fail("ERROR: the program " + start.program + " may not be run (no execute permission)");
   }
+  const std::string errorFile = throughWine ? start.loaderErrorFile : std::string();
   argv.push_back(start.program);
   argv.insert(argv.end(), start.arguments.begin(), start.arguments.end());
   std::vector<char*> cargv;
@@ -370,34 +454,21 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   std::vector<char*> cenv;
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
+  auto waiter = std::make_shared<PosixProgramEnd>(start.program, errorFile, throughWine);
 
   int report[2];  // carries the errno of a failed exec back to us
   if (pipe2(report, O_CLOEXEC) != 0) return fail(std::string("ERROR: ") + std::strerror(errno));
   pid_t child = Fork();
   if (child < 0) {
+    int err = errno;
     close(report[0]);
     close(report[1]);
-    return fail(std::string("ERROR: ") + std::strerror(errno));
+    return fail("ERROR: " + start.program + " could not be started: " + std::strerror(err));
   }
   if (child == 0) {
-    // The middle process exits at once so the program is never our zombie;
-    // when it cannot start the program's process it says why, as the program's
-    // own process does when the exec fails.
+    // A session of its own: a signal to the launcher's terminal or group
+    // does not reach the emulator.
     setsid();
-    pid_t program = Fork();
-    if (program > 0) _exit(0);
-    if (program < 0) {
-      int err = errno;
-      long none = 0;
-      ssize_t ignored = write(report[1], &none, sizeof none);
-      ignored = write(report[1], &err, sizeof err);
-      (void)ignored;
-      _exit(127);
-    }
-    // The program's own id first, then an error if one follows: one writer, in order.
-    long id = static_cast<long>(getpid());
-    ssize_t written = write(report[1], &id, sizeof id);
-    (void)written;
     int err = 0;
     if (!start.workingFolder.empty() && chdir(start.workingFolder.c_str()) != 0) err = errno;
     if (!err) {
@@ -408,6 +479,11 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
         int out = open(start.outputFile.c_str(), mode, 0644);
         if (out < 0) err = errno;
         else dup2(out, 1);
+      }
+      // Without its error file the loader still runs, its words on our terminal.
+      if (!errorFile.empty()) {
+        int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors >= 0) dup2(errors, 2);
       }
     }
     if (!err) {
@@ -420,15 +496,27 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
     _exit(127);
   }
   close(report[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  long id = 0;
-  if (read(report[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id) && processId) *processId = id;
+  try {
+    std::thread([waiter, child] {
+      int status = 0;
+      pid_t got;
+      while ((got = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+      }
+      waiter->Ended(got == child ? status : 0);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to reap it: the end stays unknown; the program runs all the same.
+    waiter.reset();
+  }
   int err = 0;
-  ssize_t n = read(report[0], &err, sizeof err);
+  ssize_t n;
+  while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
   close(report[0]);
   if (n == static_cast<ssize_t>(sizeof err) && err != 0)
     return fail("ERROR: " + start.program + " could not be started: " + std::strerror(err));
+  if (processId) *processId = static_cast<long>(child);
+  if (end) *end = waiter;
   return true;
 }
 

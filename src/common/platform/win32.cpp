@@ -180,13 +180,32 @@ bool Fail(std::string* reason, const std::string& why) {
   return false;
 }
 
+// A started process's handle and id; the handle is waited on for its end.
+struct Started {
+  HANDLE process = nullptr;
+  DWORD id = 0;
+};
+
+class Win32ProgramEnd final : public ProgramEnd {
+ public:
+  explicit Win32ProgramEnd(HANDLE process) : process_(process) {}
+  bool WaitFor(int ms) override {
+    return WaitForSingleObject(process_.get(), ms > 0 ? static_cast<DWORD>(ms) : 0) == WAIT_OBJECT_0;
+  }
+  // Windows runs Windows programs itself: there is no loader to fail.
+  std::optional<std::string> LoaderFailure() override { return std::nullopt; }
+
+ private:
+  Handle process_;
+};
+
 // The batch file runs in a console of its own, minimised without taking the
 // focus. cmd.exe is named by its full path so no file of that name in the
 // launcher's folder runs instead; /d skips AutoRun commands that could change
 // the folder before the batch file writes its output there. A batch file in
 // the working folder is named as ".\name": cmd expands % even inside quotes,
 // so the folder's own characters stay off the command line.
-bool StartBatch(const ProgramStart& start, std::string* reason) {
+bool StartBatch(const ProgramStart& start, std::string* reason, Started& started) {
   std::wstring batch = Widen(start.batchFile);
   if (!IsExistingFile(batch)) return Fail(reason, "ERROR: the batch file " + start.batchFile + " was not found");
   std::wstring folder = Widen(start.workingFolder);
@@ -209,7 +228,8 @@ bool StartBatch(const ProgramStart& start, std::string* reason) {
   if (!CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &si, &pi))
     return Fail(reason, "ERROR: " + start.batchFile + " could not be started: " + ErrorText(GetLastError()));
-  Handle process(pi.hProcess), thread(pi.hThread);
+  Handle thread(pi.hThread);
+  started = {pi.hProcess, pi.dwProcessId};
   return true;
 }
 
@@ -219,7 +239,7 @@ bool StartBatch(const ProgramStart& start, std::string* reason) {
 // shell expands %NAME% inside the program's path (measured under Wine: a
 // folder "emu %PATH% x" is "not found"). With an output file, that file
 // becomes the program's standard output and its input reads from NUL.
-bool StartDirect(const ProgramStart& start, std::string* reason) {
+bool StartDirect(const ProgramStart& start, std::string* reason, Started& started) {
   std::wstring program = Widen(start.program);
   std::wstring line = QuoteArgument(program);
   if (!start.arguments.empty()) line += L" " + JoinArguments(start.arguments);
@@ -264,13 +284,14 @@ bool StartDirect(const ProgramStart& start, std::string* reason) {
   six.StartupInfo.cb = sizeof six;
   six.lpAttributeList = limited ? attributes : nullptr;
   PROCESS_INFORMATION pi{};
-  bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, limited ? TRUE : FALSE,
+  bool created = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, limited ? TRUE : FALSE,
                                 CREATE_NEW_CONSOLE | (limited ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
                                 folder.empty() ? nullptr : folder.c_str(), &six.StartupInfo, &pi);
   DWORD error = GetLastError();
   if (limited) DeleteProcThreadAttributeList(attributes);
-  if (!started) return Fail(reason, "ERROR: " + start.program + " could not be started: " + ErrorText(error));
-  Handle process(pi.hProcess), thread(pi.hThread);
+  if (!created) return Fail(reason, "ERROR: " + start.program + " could not be started: " + ErrorText(error));
+  Handle thread(pi.hThread);
+  started = {pi.hProcess, pi.dwProcessId};
   return true;
 }
 
@@ -540,6 +561,39 @@ std::string InstanceChannelName(const std::string& lockPath) {
   return name;
 }
 
+namespace {
+
+class Win32FileLock final : public FileLock {
+ public:
+  explicit Win32FileLock(HANDLE file) : file_(file) {}
+  bool Mark(const std::string& text) override {
+    LARGE_INTEGER start{};
+    DWORD written = 0;
+    return SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN) &&
+           WriteFile(file_.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size() && SetEndOfFile(file_.get());
+  }
+
+ private:
+  Handle file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* state) {
+  // Opened for writing and shared for reading only: a second holder's open
+  // fails until this handle is closed, while readers still read the mark.
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (state)
+      *state = GetLastError() == ERROR_SHARING_VIOLATION ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+    return nullptr;
+  }
+  if (state) *state = InstanceLock::Held;
+  return std::make_unique<Win32FileLock>(file);
+}
+
 std::string ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -628,8 +682,9 @@ std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string& applic
   return std::make_unique<RegistrySettingsStore>(L"Software\\VB and VBA Program Settings\\" + Widen(application));
 }
 
-bool StartProgram(const ProgramStart& start, std::string* reason, long* processId) {
-  if (processId) *processId = 0;  // the batch file's shell is not followed
+bool StartProgram(const ProgramStart& start, std::string* reason, long* processId, std::shared_ptr<ProgramEnd>* end) {
+  if (processId) *processId = 0;
+  if (end) end->reset();
   std::wstring program = Widen(start.program);
   if (!IsExistingFile(program)) return Fail(reason, "ERROR: the program " + start.program + " was not found");
   // Checked here as well: a batch file that cannot start its program says so
@@ -637,8 +692,14 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   DWORD kind = 0;
   if (!GetBinaryTypeW(program.c_str(), &kind))
     return Fail(reason, "ERROR: the program " + start.program + " is not a program Windows can run");
-  if (!start.batchFile.empty()) return StartBatch(start, reason);
-  return StartDirect(start, reason);
+  Started started;
+  const bool ok = start.batchFile.empty() ? StartDirect(start, reason, started) : StartBatch(start, reason, started);
+  if (!ok) return false;
+  // The batch file's shell is followed: it ends when the emulator does.
+  if (processId) *processId = static_cast<long>(started.id);
+  if (end) *end = std::make_shared<Win32ProgramEnd>(started.process);
+  else CloseHandle(started.process);
+  return true;
 }
 
 bool ProcessRunning(long processId) {
