@@ -325,12 +325,23 @@ std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn
   return texts;
 }
 
-GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
-  bool filterOn = ReadPrefBoolean(store, Pref::ListAvailableGames).value_or(false);
+GameListSource PrepareGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
+  GameListSource source;
+  source.filterOn = ReadPrefBoolean(store, Pref::ListAvailableGames).value_or(false);
+  source.catalogue = BuildCatalogue(vornVer, appPath);
+  source.romsFolder = RomsFolder(appPath);
+  return source;
+}
+
+GameList CompleteGameList(GameListSource source) {
   GameList list;
-  list.catalogue = BuildCatalogue(vornVer, appPath);
-  list.texts = GameListTexts(list.catalogue, filterOn, RomsFolder(appPath));
+  list.texts = GameListTexts(source.catalogue, source.filterOn, source.romsFolder);
+  list.catalogue = std::move(source.catalogue);
   return list;
+}
+
+GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
+  return CompleteGameList(PrepareGameList(vornVer, appPath, store));
 }
 
 std::optional<int> FindByTitleInitial(const std::vector<std::string>& texts, int selected, char32_t key) {
