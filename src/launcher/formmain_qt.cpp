@@ -302,8 +302,7 @@ void FormMain::Startup() {
   if (auto v = ReadSwitch(store_, Pref::Log)) chkLog_->setChecked(*v);
   ApplyLogVisibility();
 
-  int row = cmbGames_->view()->sizeHintForRow(0);
-  cmbGames_->setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, row > 0 ? row : 16)));
+  FitDropDownHeight();
 
   if (auto interval = ReadPrefLong(store_, Pref::ShotInterval); interval && *interval > 0)
     tmrImages_->setInterval(*interval);
@@ -366,6 +365,11 @@ void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
   ApplyListState();  // the list and "Play" enabled by what it holds
   if (selectStoredGame && cmbGames_->count() > 0)
     cmbGames_->setCurrentIndex(StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+}
+
+void FormMain::FitDropDownHeight() {
+  int row = cmbGames_->view()->sizeHintForRow(0);
+  cmbGames_->setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, row > 0 ? row : 16)));
 }
 
 void FormMain::WaitForGameList() {
@@ -587,6 +591,7 @@ void FormMain::LoadEmulatorFolder() {
             if (listReader_.joinable()) listReader_.join();
             if (ticket != listTicket_) return;
             ApplyGameList(std::move(*list), true);
+            FitDropDownHeight();    // as start-up would have with the list in place
             cmbGames_->setFocus();  // where start-up put it while the list was disabled
           },
           Qt::QueuedConnection);

@@ -79,6 +79,7 @@ class FormMain : public QMainWindow {
   QSize PreviewPixels() const;
   void SetPreviewShown(bool shown);
   void ApplyListState();
+  void FitDropDownHeight();  // the dropped list about 300 pixels tall
   void OnRendererClicked(Renderer r);
   void ApplyLogVisibility();
   void SearchByInitial(const QKeyEvent& key);
