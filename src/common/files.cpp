@@ -78,10 +78,12 @@ namespace {
 // The last component of a listed path. Splitting a path into its components
 // costs more than reading the folder, so where paths are UTF-8 already the
 // name is cut from the text.
-std::string FileNameOf(const fs::path& path) {
-  if constexpr (std::is_same_v<fs::path::value_type, char>) {
+// (A template, so that the branch a platform does not take is never compiled.)
+template <typename Path>
+std::string FileNameOf(const Path& path) {
+  if constexpr (std::is_same_v<typename Path::value_type, char>) {
     const std::string& text = path.native();
-    return text.substr(text.find_last_of(fs::path::preferred_separator) + 1);
+    return text.substr(text.find_last_of(Path::preferred_separator) + 1);
   } else {
     return Utf8FromPath(path.filename());
   }
