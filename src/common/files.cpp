@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <type_traits>
 
 #include "common/convert.h"
 #include "common/platform/platform.h"
@@ -72,33 +73,68 @@ bool FileExists(const std::string& path) {
   return n && *n > 0;
 }
 
-FolderListing::FolderListing(const std::string& folder) : folder_(folder) {
+namespace {
+
+// The last component of a listed path. Splitting a path into its components
+// costs more than reading the folder, so where paths are UTF-8 already the
+// name is cut from the text.
+// (A template, so that the branch a platform does not take is never compiled.)
+template <typename Path>
+std::string FileNameOf(const Path& path) {
+  if constexpr (std::is_same_v<typename Path::value_type, char>) {
+    const std::string& text = path.native();
+    return text.substr(text.find_last_of(Path::preferred_separator) + 1);
+  } else {
+    return Utf8FromPath(path.filename());
+  }
+}
+
+}  // namespace
+
+FolderListing::FolderListing(const std::string& folder) : folder_(folder) { Read(nullptr); }
+
+FolderListing::FolderListing(const std::string& folder, const std::vector<std::string>& wanted) : folder_(folder) {
+  Read(&wanted);
+}
+
+void FolderListing::Read(const std::vector<std::string>* wanted) {
   if (folder_.empty() || folder_.back() != platform::Separator()) folder_ += platform::Separator();
   // Only where names differ by case is there a pass to save.
   if (!platform::CaseSensitiveFileSystem()) return;
   folder_ = ResolvePath(folder_);
+  everything_ = wanted == nullptr;
+  if (wanted) {
+    for (const auto& name : *wanted) {
+      wanted_.insert(name);
+      firstOfCase_.emplace(ToLower(name), std::string());
+    }
+  }
   std::error_code ec;
   for (fs::directory_iterator it(PathFromUtf8(folder_), ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = Utf8FromPath(it->path().filename());
-    lower_.emplace_back(ToLower(name), name);
-    names_.push_back(std::move(name));
+    std::string name = FileNameOf(it->path());
+    std::string lower = ToLower(name);
+    // The first name of each lower case in the folder's order is the one a
+    // lookup finds, as ResolvePath would.
+    if (everything_) {
+      firstOfCase_.emplace(std::move(lower), name);
+      exact_.insert(std::move(name));
+      continue;
+    }
+    auto found = firstOfCase_.find(lower);
+    if (found == firstOfCase_.end()) continue;
+    if (found->second.empty()) found->second = name;
+    if (wanted_.count(name)) exact_.insert(std::move(name));
   }
-  // The first name of each lower case in the folder's order is the one a
-  // lookup finds, as ResolvePath would.
-  std::stable_sort(lower_.begin(), lower_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::sort(names_.begin(), names_.end());
   listed_ = true;
 }
 
 bool FolderListing::FileExists(const std::string& name) const {
   const bool single = !name.empty() && name != "." && name != ".." &&
                       name.find_first_of(std::string("/") + platform::Separator()) == std::string::npos;
-  if (!listed_ || !single) return vorn::FileExists(folder_ + name);
-  if (std::binary_search(names_.begin(), names_.end(), name)) return vorn::FileExists(folder_ + name);
-  const std::string wanted = ToLower(name);
-  auto it = std::lower_bound(lower_.begin(), lower_.end(), wanted,
-                             [](const auto& entry, const std::string& key) { return entry.first < key; });
-  return it != lower_.end() && it->first == wanted && vorn::FileExists(folder_ + it->second);
+  if (!listed_ || !single || (!everything_ && !wanted_.count(name))) return vorn::FileExists(folder_ + name);
+  if (exact_.count(name)) return vorn::FileExists(folder_ + name);
+  auto found = firstOfCase_.find(ToLower(name));
+  return found != firstOfCase_.end() && !found->second.empty() && vorn::FileExists(folder_ + found->second);
 }
 
 bool PathExists(const std::string& path) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/datetime.h"
@@ -29,19 +31,27 @@ std::string ResolvePath(const std::string& path);
 bool FileExists(const std::string& path);
 bool PathExists(const std::string& path);  // file or folder, any length
 
-// One folder's names, read once, for many FileExists lookups in it: a name
-// missing in its exact case costs no further pass over the folder.
+// One folder read once for many FileExists lookups in it: a name missing in
+// its exact case costs no further pass over the folder. Given the names that
+// will be asked for, only those are kept, so a folder of 100,000 files costs
+// one pass and no memory in proportion to its size; any other name is looked
+// up on its own.
 class FolderListing {
  public:
   explicit FolderListing(const std::string& folder);
+  FolderListing(const std::string& folder, const std::vector<std::string>& wanted);
   // FileExists(folder + name).
   bool FileExists(const std::string& name) const;
 
  private:
+  void Read(const std::vector<std::string>* wanted);
+
   std::string folder_;  // ending in the separator
   bool listed_ = false;
-  std::vector<std::string> names_;                           // as they stand, sorted
-  std::vector<std::pair<std::string, std::string>> lower_;  // lower-cased -> first such name, sorted
+  bool everything_ = false;                 // every name kept, not only the wanted ones
+  std::unordered_set<std::string> wanted_;  // as given; other names are looked up on their own
+  std::unordered_set<std::string> exact_;   // names present as they stand
+  std::unordered_map<std::string, std::string> firstOfCase_;  // lower-cased -> first such name in folder order
 };
 bool IsDirectory(const std::string& path);
 std::optional<std::uintmax_t> FileLength(const std::string& path);

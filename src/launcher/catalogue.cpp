@@ -275,35 +275,73 @@ std::string RomsFolder(const std::string& appPath) {
   return RomsFolderFromLines(lines, appPath);
 }
 
+namespace {
+
+// The archives that make a rom set present, in the order they count.
+std::vector<std::string> RomArchives(const std::string& romSet) {
+  std::vector<std::string> names{romSet + ".zip"};
+  if (!romSet.empty() && (romSet.back() == 'j' || romSet.back() == 'J'))
+    names.push_back(romSet.substr(0, romSet.size() - 1) + ".zip");
+  return names;
+}
+
+// The rom set of an entry with a "|", trimmed.
+std::optional<std::string> EntryRomSet(const std::string& entry) {
+  std::size_t bar = entry.find('|');
+  if (bar == std::string::npos) return std::nullopt;
+  return Trim(entry.substr(bar + 1));
+}
+
+}  // namespace
+
 bool RomSetPresent(const FolderListing& romsFolder, const std::string& romSet) {
-  if (romsFolder.FileExists(romSet + ".zip")) return true;
-  if (romSet.empty() || (romSet.back() != 'j' && romSet.back() != 'J')) return false;
-  return romsFolder.FileExists(romSet.substr(0, romSet.size() - 1) + ".zip");
+  for (const auto& archive : RomArchives(romSet))
+    if (romsFolder.FileExists(archive)) return true;
+  return false;
 }
 
 std::vector<std::string> GameListTexts(const Catalogue& catalogue, bool filterOn, const std::string& romsFolder) {
   std::optional<FolderListing> roms;
-  if (filterOn) roms.emplace(romsFolder);
+  if (filterOn) {
+    // Only the catalogue's archives are looked for: a shared folder of many
+    // thousands of files costs one pass over it.
+    std::vector<std::string> archives;
+    for (int i = 0; i < catalogue.filled; ++i)
+      if (auto romSet = EntryRomSet(catalogue.entries[i]))
+        for (auto& archive : RomArchives(*romSet)) archives.push_back(std::move(archive));
+    roms.emplace(romsFolder, archives);
+  }
   std::vector<std::string> texts;
   for (int i = 0; i < catalogue.filled; ++i) {
     const std::string& entry = catalogue.entries[i];
-    std::size_t bar = entry.find('|');
-    if (bar == std::string::npos) {
+    auto romSet = EntryRomSet(entry);
+    if (!romSet) {
       texts.push_back(entry);
       continue;
     }
-    if (roms && !RomSetPresent(*roms, Trim(entry.substr(bar + 1)))) continue;
+    if (roms && !RomSetPresent(*roms, *romSet)) continue;
     texts.push_back(ListText(entry));
   }
   return texts;
 }
 
-GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
-  bool filterOn = ReadPrefBoolean(store, Pref::ListAvailableGames).value_or(false);
+GameListSource PrepareGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
+  GameListSource source;
+  source.filterOn = ReadPrefBoolean(store, Pref::ListAvailableGames).value_or(false);
+  source.catalogue = BuildCatalogue(vornVer, appPath);
+  source.romsFolder = RomsFolder(appPath);
+  return source;
+}
+
+GameList CompleteGameList(GameListSource source) {
   GameList list;
-  list.catalogue = BuildCatalogue(vornVer, appPath);
-  list.texts = GameListTexts(list.catalogue, filterOn, RomsFolder(appPath));
+  list.texts = GameListTexts(source.catalogue, source.filterOn, source.romsFolder);
+  list.catalogue = std::move(source.catalogue);
   return list;
+}
+
+GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store) {
+  return CompleteGameList(PrepareGameList(vornVer, appPath, store));
 }
 
 std::optional<int> FindByTitleInitial(const std::vector<std::string>& texts, int selected, char32_t key) {

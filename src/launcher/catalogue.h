@@ -72,6 +72,18 @@ struct GameList {
 };
 GameList FillGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store);
 
+// The same fill in two steps, so that a roms folder of any size can be read
+// on another thread: the first reads the store, "gamelist.txt" and
+// "vorn.cfg"; the second reads the roms folder (with the filter on) and
+// touches nothing else.
+struct GameListSource {
+  Catalogue catalogue;
+  bool filterOn = false;
+  std::string romsFolder;
+};
+GameListSource PrepareGameList(const std::string& vornVer, const std::string& appPath, const SettingsStore& store);
+GameList CompleteGameList(GameListSource source);
+
 // Search by title initial: the first text after `selected` (a 0-based index,
 // -1 for none) whose initial matches `key` without regard to case, wrapping
 // once to the start. The initial is the first character after the first

@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 
 #include <algorithm>
+#include <memory>
 
 #include "background/formbezel_qt.h"
 #include "common/branding.h"
@@ -109,7 +110,10 @@ FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& des
   SetPreviewShown(false);
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain() {
+  // A list still being read lands in a call the object's end discards.
+  if (listReader_.joinable()) listReader_.join();
+}
 
 void FormMain::BuildControls() {
   auto* client = new QWidget(this);
@@ -299,8 +303,7 @@ void FormMain::Startup() {
   if (auto v = ReadSwitch(store_, Pref::Log)) chkLog_->setChecked(*v);
   ApplyLogVisibility();
 
-  int row = cmbGames_->view()->sizeHintForRow(0);
-  cmbGames_->setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, row > 0 ? row : 16)));
+  FitDropDownHeight();
 
   if (auto interval = ReadPrefLong(store_, Pref::ShotInterval); interval && *interval > 0)
     tmrImages_->setInterval(*interval);
@@ -343,8 +346,10 @@ Renderer FormMain::SelectedRenderer() const {
   return Renderer::D3D;
 }
 
-void FormMain::RefillGameList() {
-  GameList list = FillGameList(vornVer_, appPath_, store_);
+void FormMain::RefillGameList() { ApplyGameList(FillGameList(vornVer_, appPath_, store_), false); }
+
+void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
+  ++listTicket_;
   catalogue_ = std::move(list.catalogue);
   QStringList items;
   for (const auto& t : list.texts) items << Q(t);
@@ -364,7 +369,20 @@ void FormMain::RefillGameList() {
   // runs it for no selection, which clears the preview.
   if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);
   else OnSelectionChanged();
-  ApplyListState();
+  ApplyListState();  // the list and "Play" enabled by what it holds
+  if (selectStoredGame && cmbGames_->count() > 0)
+    cmbGames_->setCurrentIndex(StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+}
+
+void FormMain::FitDropDownHeight() {
+  int row = cmbGames_->view()->sizeHintForRow(0);
+  cmbGames_->setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, row > 0 ? row : 16)));
+}
+
+void FormMain::WaitForGameList() {
+  if (!listReader_.joinable()) return;
+  listReader_.join();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void FormMain::FitOpenListToEntries() {
@@ -602,6 +620,7 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormMain::closeEvent(QCloseEvent* event) {
+  WaitForGameList();  // the stored game is the list's selection
   if (!shutDown_) {
     shutDown_ = true;
     WriteShutdown(store_, {cmbGames_->currentIndex(), chkClose_->isChecked(), chkGameSetting_->isChecked(),
@@ -627,10 +646,30 @@ void FormMain::LoadEmulatorFolder() {
   // none was found and how to choose the folder.
   credits_[0]->setText(Q(emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(appPath_)));
 
-  RefillGameList();  // the list and "Play" enabled by what it holds
-  if (cmbGames_->count() > 0)
-    cmbGames_->setCurrentIndex(
-        StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+  GameListSource source = PrepareGameList(vornVer_, appPath_, store_);
+  if (source.filterOn && !isVisible()) {
+    // A shared roms folder can hold 100,000 files: the window shows while it
+    // is read, and the list fills as it would have, only a moment later.
+    WaitForGameList();
+    const quint64 ticket = ++listTicket_;
+    cmbGames_->clear();
+    cmbGames_->setEnabled(false);
+    command1_->setEnabled(false);
+    listReader_ = std::thread([this, ticket, source = std::move(source)]() mutable {
+      auto list = std::make_shared<GameList>(CompleteGameList(std::move(source)));
+      QMetaObject::invokeMethod(
+          this, [this, ticket, list] {
+            if (listReader_.joinable()) listReader_.join();
+            if (ticket != listTicket_) return;
+            ApplyGameList(std::move(*list), true);
+            FitDropDownHeight();    // as start-up would have with the list in place
+            cmbGames_->setFocus();  // where start-up put it while the list was disabled
+          },
+          Qt::QueuedConnection);
+    });
+  } else {
+    ApplyGameList(CompleteGameList(std::move(source)), true);
+  }
 
   Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
   rendererGroup_->setExclusive(false);

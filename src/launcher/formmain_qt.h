@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/settings_store.h"
@@ -49,6 +50,10 @@ class FormMain : public QMainWindow {
   // The handlers, public so the menu, buttons and tests reach the same code.
   void Launch();
   void RefillGameList();
+  // With the filter on, start-up reads the roms folder on another thread and
+  // the window shows meanwhile (the list and "Play" disabled until it lands).
+  // This blocks until that list is in place; at once when none is being read.
+  void WaitForGameList();
   void OpenCoreOptions();
   void OpenVideoSetup();  // the Glide dialog or the D3D/OGL one, by the selected renderer
   void OpenController();
@@ -81,6 +86,7 @@ class FormMain : public QMainWindow {
   void ApplyListState();
   void FitOpenListToEntries();
   void BringForward();
+  void FitDropDownHeight();  // the dropped list about 300 pixels tall
   void OnRendererClicked(Renderer r);
   void ApplyLogVisibility();
   void SearchByInitial(const QKeyEvent& key);
@@ -90,6 +96,8 @@ class FormMain : public QMainWindow {
 
   // Start-up steps 3 to 9 and 14: everything that depends on AppPath.
   void LoadEmulatorFolder();
+  // Fills the list with `list`; a fill from start-up then selects the stored game.
+  void ApplyGameList(GameList list, bool selectStoredGame);
   // The chooser until a folder with the emulator is chosen (stored as
   // "AppPath") or it is cancelled; true when AppPath changed.
   bool AskForEmulatorFolder();
@@ -107,6 +115,8 @@ class FormMain : public QMainWindow {
   std::string appPath_;
   std::string vornVer_;
   Catalogue catalogue_;
+  std::thread listReader_;  // a start-up fill reading the roms folder
+  quint64 listTicket_ = 0;   // the newest fill; an older one that lands later is dropped
   Desktop& desktop_;
   PictureLoader* loader_ = nullptr;
   bool selectionPending_ = false;  // a selection's picture is being decoded

@@ -38,10 +38,17 @@ TEST(Files, AFolderListingFindsWhatFileExistsFinds) {
   const char* names[] = {"Game.zip", "game.zip", "GAME.ZIP", "twice.zip", "TWICE.zip", "Twice.zip", "empty.zip",
                          "folder.zip", "missing.zip", "sub/inner.zip", "SUB/INNER.ZIP", "..", "", "sub"};
   // The folder named in another case is found too.
+  // Given the names to be asked for, it keeps only those; names outside them
+  // (here "TWICE.zip" beside a wanted "twice.zip", and "Game.zip") are still
+  // answered right.
+  const std::vector<std::string> wanted{"game.zip", "twice.zip", "empty.zip", "missing.zip", "folder.zip"};
   for (const std::string folder : {dir / "Roms/", dir / "roms/", dir / "nowhere/"}) {
     const FolderListing listing(folder);
-    for (const std::string name : names)
+    const FolderListing some(folder, wanted);
+    for (const std::string name : names) {
       EXPECT_EQ(listing.FileExists(name), FileExists(folder + name)) << folder << " " << name;
+      EXPECT_EQ(some.FileExists(name), FileExists(folder + name)) << folder << " " << name << " (wanted names)";
+    }
   }
   EXPECT_TRUE(FolderListing(dir / "roms/").FileExists("game.zip"));
 }

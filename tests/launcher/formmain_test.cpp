@@ -123,8 +123,35 @@ TEST(FormMain, StoredLastGameIsAListPosition) {
     l.store.Set("Settings", "ListAvailableGames", "1");
     l.store.Set("Settings", "LastUsedGame", c.stored);
     l.window.Startup();
+    l.window.WaitForGameList();
     ASSERT_EQ(l.Games()->count(), 5);
     EXPECT_EQ(l.Games()->currentIndex(), c.expected) << c.stored;
+  }
+}
+
+TEST(FormMain, FilteredListReadAfterStartupIsTheSameListAndLosesNoStoredGame) {
+  // The roms folder is read while the window shows: until then nothing can be
+  // played, and a close before it lands still stores the stored game, not none.
+  for (bool closeEarly : {false, true}) {
+    SCOPED_TRACE(closeEarly ? "closed at once" : "list awaited");
+    TempDir dir;
+    MakeEmulator(dir);
+    for (auto set : {"SFEXJ", "SFEX", "SFEXP", "SFEXPJ", "SFEX2"}) WriteBytes(dir / ("roms/" + std::string(set) + ".zip"), "z");
+    Launcher l(dir);
+    l.store.Set("Settings", "ListAvailableGames", "1");
+    l.store.Set("Settings", "LastUsedGame", "3");
+    l.window.Startup();
+    EXPECT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
+    if (closeEarly) {
+      l.window.close();
+      EXPECT_EQ(l.store.Get("Settings", "LastUsedGame"), "3");
+      continue;
+    }
+    l.window.WaitForGameList();
+    ASSERT_EQ(l.Games()->count(), 5);
+    EXPECT_EQ(l.Games()->currentIndex(), 3);
+    EXPECT_TRUE(l.Games()->isEnabled());
+    EXPECT_TRUE(l.Find<QPushButton>("Command1")->isEnabled());
   }
 }
 
@@ -447,6 +474,7 @@ TEST(FormMain, RefillAfterSetupEnablesTheListAndPlayByWhatItHolds) {
     l.store.Set("Settings", "LastUsedVersion", "0.9");
     l.store.Set("Settings", "ListAvailableGames", "1");
     l.window.Startup();
+    l.window.WaitForGameList();
     ASSERT_EQ(l.Games()->count(), 0);
     EXPECT_FALSE(l.Games()->isEnabled());
     EXPECT_FALSE(l.Find<QPushButton>("Command1")->isEnabled());
