@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
@@ -432,8 +433,10 @@ void FormController::AcceptClicked() {
     ShowRefused(*refused);
     return;
   }
-  if (SaveControllerSettings(s, where_, Player()) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kControllerFile)));
+  KeepingVersions keeping(where_.appPath, Writer::ControllerSetup);
+  const bool saved = SaveControllerSettings(s, where_, Player()) != SaveOutcome::GlobalNotWritten;
+  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kControllerFile), keeping);
+  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
   accept();
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/detection.h"
 #include "common/emulator.h"
@@ -190,8 +191,10 @@ CoreOptionsDialogState FormConfig::ReadControls() const {
 }
 
 void FormConfig::AcceptClicked() {
-  if (AcceptCoreOptions(where_, vornVer_, ReadControls(), store_) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kCoreOptionsFile)));
+  KeepingVersions keeping(where_.appPath, Writer::Setup);
+  const bool saved = AcceptCoreOptions(where_, vornVer_, ReadControls(), store_) != SaveOutcome::GlobalNotWritten;
+  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kCoreOptionsFile), keeping);
+  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
   accept();
 }
 

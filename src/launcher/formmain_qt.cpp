@@ -32,6 +32,8 @@
 #include "formkit/click_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/picture_loader_qt.h"
+#include "history/formhistory_qt.h"
+#include "common/versions.h"
 #include "launcher/icon.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
@@ -257,6 +259,9 @@ void FormMain::BuildMenus() {
   mnuFileSep1_->setObjectName(QStringLiteral("mnuFileSep1"));
   QAction* folder = MenuEntry(file, "mnuFileFolder", "Emulator &Folder...");
   connect(folder, &QAction::triggered, this, &FormMain::ChooseEmulatorFolder);
+  mnuFileHistory_ = MenuEntry(file, "mnuFileHistory", "&History...");
+  mnuFileHistory_->setEnabled(false);
+  connect(mnuFileHistory_, &QAction::triggered, this, &FormMain::OpenHistory);
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
   for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
   connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);
@@ -497,6 +502,19 @@ void FormMain::OpenCoreOptions() {
   RefillGameList();
 }
 
+void FormMain::UseHistory(HistoryStore* history) {
+  history_ = history;
+  mnuFileHistory_->setEnabled(history_ != nullptr);
+}
+
+void FormMain::OpenHistory() {
+  if (!history_) return;
+  FormHistory dialog(*history_, appPath_, desktop_, this);
+  dialog.exec();
+  // A restored core options file may name another roms folder.
+  if (dialog.RestoredAny()) RefillGameList();
+}
+
 void FormMain::OpenVideoSetup() {
   const ConfigLocation where{appPath_, GameSetting(), SelectedGameText()};
   // The selected button decides, even a disabled one.
@@ -551,8 +569,10 @@ void FormMain::LoadEmulatorFolder() {
 
   // Nothing is written into a folder without the emulator: it may be any
   // folder, such as the one the launcher was built in.
-  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_)
+  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) {
+    KeepingVersions keeping(appPath_, Writer::StartUp);  // unasked for: a version not kept stays silent
     RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
+  }
 
   credits_[0]->setText(Q(EmulatorCredit(vornVer_)));
 

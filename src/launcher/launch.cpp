@@ -5,6 +5,7 @@
 #include "common/gamefiles.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
+#include "common/versions.h"
 #include "common/emulator.h"
 #include "launcher/catalogue.h"
 #include "launcher/startup.h"
@@ -56,6 +57,8 @@ bool CopyGameControllerFile(const LaunchState& state) {
   if (!state.perGame) return false;
   auto own = GameConfigPath(state.appPath, state.gameText, emu::kControllerFile);
   if (!own || !FileExists(*own)) return false;
+  // Unasked for, so a version not kept stays as silent as a failed copy.
+  KeepingVersions keeping(state.appPath, Writer::LaunchCopy);
   return CopyFileOver(*own, state.appPath + emu::kControllerFile);
 }
 

@@ -18,6 +18,8 @@
 #include "common/qtext_qt.h"
 #include "common/settings_qt.h"
 #include "formkit/desktop_qt.h"
+#include "history/history.h"
+#include "history/history_options_qt.h"
 #include "launcher/formmain_qt.h"
 #include "launcher/launch.h"
 #include "launcher/startup.h"
@@ -118,11 +120,13 @@ int main(int argc, char** argv) {
                                                  "output; exit with 1 on an error."),
                                   QStringLiteral("N"));
   parser.addOptions({help, version, folder, list, launch});
+  const HistoryOptions historyOptions;
+  historyOptions.AddTo(parser);
   if (!parser.parse(arguments)) {
     Print(stderr, "vornfe: " + S(parser.errorText()) + "\nTry 'vornfe --help'.");
     return 2;
   }
-  if (!parser.positionalArguments().isEmpty()) {
+  if (!parser.positionalArguments().isEmpty() && !historyOptions.TakesPositionals(parser)) {
     Print(stderr, "vornfe: unexpected argument '" + S(parser.positionalArguments().first()) + "'\nTry 'vornfe --help'.");
     return 2;
   }
@@ -149,10 +153,13 @@ int main(int argc, char** argv) {
   if (parser.isSet(folder)) commandLineFolder = S(parser.value(folder));
 
   // The command line's jobs need no display and no window.
-  if (parser.isSet(list) || gameNumber) {
+  if (parser.isSet(list) || gameNumber || historyOptions.Wanted(parser)) {
     QCoreApplication app(argc, argv);
     auto store = OpenStore(programFolder);
     const std::string appPath = StartupAppPath(*store, programFolder, commandLineFolder);
+    HistoryStore history(HistoryFolder(programFolder));
+    SetVersionSink(&history);
+    if (historyOptions.Wanted(parser)) return historyOptions.Run(parser, history, appPath);
     if (gameNumber) return LaunchGame(appPath, *store, *gameNumber);
     return ListGames(appPath, *store);
   }
@@ -176,7 +183,11 @@ int main(int argc, char** argv) {
     return 0;
 
   auto store = OpenStore(programFolder);
+  // Every rewrite of the emulator's files keeps what it replaces.
+  HistoryStore history(HistoryFolder(programFolder));
+  SetVersionSink(&history);
   vorn::FormMain window(*store, programFolder, vorn::SystemDesktop());
+  window.UseHistory(&history);
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
   window.Startup();
   window.show();

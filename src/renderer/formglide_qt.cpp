@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
@@ -107,8 +108,10 @@ void FormGlide::AddToggleKey(const char* name, int code) {
 }
 
 void FormGlide::AcceptClicked() {
-  if (SaveGlideSettings(where_, binder_->Read()) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kGlideFile)));
+  KeepingVersions keeping(where_.appPath, Writer::GlideSetup);
+  const bool saved = SaveGlideSettings(where_, binder_->Read()) != SaveOutcome::GlobalNotWritten;
+  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kGlideFile), keeping);
+  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
   accept();
 }
 

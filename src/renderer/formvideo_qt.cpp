@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
@@ -183,8 +184,10 @@ void FormVideo::PresetChosen(int index) {
 }
 
 void FormVideo::AcceptClicked() {
-  if (SaveRendererSettings(where_, binder_->Read()) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kRendererFile)));
+  KeepingVersions keeping(where_.appPath, Writer::VideoSetup);
+  const bool saved = SaveRendererSettings(where_, binder_->Read()) != SaveOutcome::GlobalNotWritten;
+  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kRendererFile), keeping);
+  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
   accept();
 }
 
