@@ -52,10 +52,10 @@ std::vector<Edit> Script(const std::vector<std::string>& a, const std::vector<st
     while (i < n || j < m) {
       if (i < n && j < m && a[head + i] == b[head + j]) {
         edits.push_back({' ', head + i++, head + j++});
-      } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
-        edits.push_back({'+', head + i, head + j++});
+      } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
+        edits.push_back({'-', head + i++, head + j});  // removals before additions, as diff prints them
       } else {
-        edits.push_back({'-', head + i++, head + j});
+        edits.push_back({'+', head + i, head + j++});
       }
     }
   } else {
