@@ -75,6 +75,9 @@ FormHistory::FormHistory(HistoryStore& history, std::string appPath, Desktop& de
   btnRestore_->setToolTip(QStringLiteral("Write the chosen version back; the file as it is now becomes a version"));
   QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
   close->setObjectName(QStringLiteral("btnClose"));
+  // Enter closes; a restore is always a click of its own.
+  btnRestore_->setAutoDefault(false);
+  close->setDefault(true);
   connect(btnRestore_, &QPushButton::clicked, this, &FormHistory::Restore);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
