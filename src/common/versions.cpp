@@ -53,19 +53,23 @@ KeepingVersions::KeepingVersions(std::string appPath, Writer writer)
   innermost = this;
 }
 
+KeepingVersions::KeepingVersions() : outer_(innermost) { innermost = this; }
+
 KeepingVersions::~KeepingVersions() { innermost = outer_; }
 
 void KeepBeforeReplacing(const std::string& path) {
-  if (!sink || !innermost || keeping) return;
-  const KeepingVersions* outermost = innermost;
-  while (outermost->outer_) outermost = outermost->outer_;
+  if (!sink || keeping) return;
+  const KeepingVersions* outermost = nullptr;
+  for (const KeepingVersions* k = innermost; k; k = k->outer_)
+    if (k->writer_) outermost = k;
+  if (!outermost) return;
   auto length = FileLength(path);
   if (!length) return;  // nothing there yet: nothing to lose
   bool kept = false;
   if (*length <= kLargestKeptFile) {
     if (auto bytes = ReadFileBytes(path, static_cast<std::size_t>(kLargestKeptFile) + 1)) {
       keeping = true;
-      kept = bytes->size() <= kLargestKeptFile && sink->Keep(outermost->appPath_, path, *bytes, outermost->writer_);
+      kept = bytes->size() <= kLargestKeptFile && sink->Keep(outermost->appPath_, path, *bytes, *outermost->writer_);
       keeping = false;
     }
   }

@@ -35,11 +35,13 @@ class VersionSink {
 VersionSink* SetVersionSink(VersionSink* sink);
 
 // While one lives on this thread, every file the durable save replaces is
-// handed to the sink first. In nested scopes the outermost names the writer
-// and each hears of what was not kept.
+// handed to the sink first. In nested scopes the outermost with a writer
+// names it and each hears of what was not kept; one made without a writer
+// only listens (a save step that reports on behalf of its caller).
 class KeepingVersions {
  public:
   KeepingVersions(std::string appPath, Writer writer);
+  KeepingVersions();
   ~KeepingVersions();
   KeepingVersions(const KeepingVersions&) = delete;
   KeepingVersions& operator=(const KeepingVersions&) = delete;
@@ -50,7 +52,7 @@ class KeepingVersions {
  private:
   friend void KeepBeforeReplacing(const std::string& path);
   std::string appPath_;
-  Writer writer_;
+  std::optional<Writer> writer_;
   std::vector<std::string> notKept_;
   KeepingVersions* outer_;
 };

@@ -165,6 +165,10 @@ TEST(History, KeepsOnlyUnderAScopeAndNamesTheOutermostWriter) {
   WriteBytes(f.Path("VornFE.bat"), "old batch");
   ASSERT_TRUE(WriteFileBytes(f.Path("VornFE.bat"), "new batch"));  // no scope: the launch's own files
   {
+    KeepingVersions listening;  // a save step listening for its caller keeps nothing itself
+    ASSERT_TRUE(WriteFileBytes(f.Path("vorn.cfg"), "a"));
+  }
+  {
     KeepingVersions startUp(f.emu.App(), Writer::StartUp);
     f.Save("vorn.cfg", "b", Writer::Setup);  // the dialog's Accept run by start-up
   }
