@@ -199,28 +199,30 @@ bool HistoryStore::Keep(const std::string& appPath, const std::string& path, std
   }
 
   std::vector<StoredVersion> mine = StoredVersions(fileFolder);
-  if (!mine.empty()) {
-    if (auto newest = ReadContents(mine.back().path); newest && *newest == bytes) return true;
-  }
-  std::uint64_t id = 1;
   std::vector<StoredVersion> all;
   for (const fs::path& f : FileFolders(folder)) {
     auto stored = StoredVersions(f);
     all.insert(all.end(), stored.begin(), stored.end());
   }
-  for (const auto& v : all) id = std::max(id, v.id + 1);
-
-  char fileName[32];
-  std::snprintf(fileName, sizeof fileName, "%012llu%s", static_cast<unsigned long long>(id), kVersionEnd);
-  const std::string versionPath = Utf8FromPath(fileFolder / fileName);
-  std::string record = TimeText(CurrentClock().Now()) + "\t" + WriterToken(writer) + "\n";
-  record.append(bytes);
-  if (!WriteFileBytes(versionPath, record)) return false;
+  std::optional<std::string> newest;
+  if (!mine.empty()) newest = ReadContents(mine.back().path);
+  // Bytes the newest version holds already are not kept again; the bounds are
+  // still applied, as a save killed before it pruned may have left one too many.
+  if (!newest || *newest != bytes) {
+    std::uint64_t id = 1;
+    for (const auto& v : all) id = std::max(id, v.id + 1);
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "%012llu%s", static_cast<unsigned long long>(id), kVersionEnd);
+    const std::string versionPath = Utf8FromPath(fileFolder / fileName);
+    std::string record = TimeText(CurrentClock().Now()) + "\t" + WriterToken(writer) + "\n";
+    record.append(bytes);
+    if (!WriteFileBytes(versionPath, record)) return false;
+    mine.push_back({id, versionPath, record.size()});
+    all.push_back(mine.back());
+  }
 
   // Oldest first out: this file's beyond the count, then the folder's beyond
-  // its size, never the version just kept.
-  mine.push_back({id, versionPath, record.size()});
-  all.push_back(mine.back());
+  // its size, never this file's newest.
   auto drop = [&](const StoredVersion& v) {
     DeleteFile(v.path);
     all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& a) { return a.path == v.path; }), all.end());
@@ -232,8 +234,13 @@ bool HistoryStore::Keep(const std::string& appPath, const std::string& path, std
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   std::uintmax_t total = 0;
   for (const auto& v : all) total += v.length;
-  while (total > bounds_.bytesPerFolder && all.size() > 1) {
-    StoredVersion oldest = all.front();
+  const std::string keptNewest = mine.empty() ? std::string() : mine.back().path;
+  for (std::size_t i = 0; total > bounds_.bytesPerFolder && i < all.size();) {
+    if (all[i].path == keptNewest) {
+      ++i;
+      continue;
+    }
+    const StoredVersion oldest = all[i];  // drop() reorders `all`
     total -= oldest.length;
     drop(oldest);
   }

@@ -257,11 +257,11 @@ void FormMain::BuildMenus() {
   mnuFileTrainer_ = MenuEntry(file, "mnuFileTrainer", "Start Trainer", QKeySequence(Qt::CTRL | Qt::Key_T));
   mnuFileSep1_ = file->addSeparator();
   mnuFileSep1_->setObjectName(QStringLiteral("mnuFileSep1"));
-  QAction* folder = MenuEntry(file, "mnuFileFolder", "Emulator &Folder...");
-  connect(folder, &QAction::triggered, this, &FormMain::ChooseEmulatorFolder);
   mnuFileHistory_ = MenuEntry(file, "mnuFileHistory", "&History...");
   mnuFileHistory_->setEnabled(false);
   connect(mnuFileHistory_, &QAction::triggered, this, &FormMain::OpenHistory);
+  QAction* folder = MenuEntry(file, "mnuFileFolder", "Emulator &Folder...");
+  connect(folder, &QAction::triggered, this, &FormMain::ChooseEmulatorFolder);
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
   for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
   connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);

@@ -159,6 +159,19 @@ TEST(History, KeepsSkipsAndDropsVersionsAsTheBoundsSay) {
   }
 }
 
+TEST(History, BoundsHoldAgainWhenTheNewestIsNotKeptTwice) {
+  // A save killed after keeping and before pruning leaves a version too
+  // many; the next save prunes even when its bytes are the newest's.
+  Fixture f;
+  WriteBytes(f.Path("vorn.cfg"), "0");
+  for (const char* bytes : {"1", "2", "3", "4"}) f.Save("vorn.cfg", bytes);
+  HistoryStore tighter(f.data / "history", {3, 20u << 20});
+  SetVersionSink(&tighter);
+  WriteBytes(f.Path("vorn.cfg"), "3");  // the newest version's bytes
+  EXPECT_TRUE(f.Save("vorn.cfg", "5").empty());
+  EXPECT_EQ(f.Kept("vorn.cfg"), (std::vector<std::string>{"3", "2", "1"}));
+}
+
 TEST(History, KeepsOnlyUnderAScopeAndNamesTheOutermostWriter) {
   Fixture f;
   WriteBytes(f.Path("vorn.cfg"), "a");
