@@ -87,11 +87,4 @@ std::string NotKeptNote(const std::vector<std::string>& notKept) {
   return "The previous contents of " + names + " could not be kept in the history.";
 }
 
-std::string WithNotKeptNote(const std::string& message, const KeepingVersions& keeping) {
-  std::string note = NotKeptNote(keeping.NotKept());
-  if (note.empty()) return message;
-  if (message.empty()) return note;
-  return message + "\r\n\r\n" + note;
-}
-
 }  // namespace vorn

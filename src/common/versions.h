@@ -61,8 +61,7 @@ class KeepingVersions {
 void KeepBeforeReplacing(const std::string& path);
 
 // The sentence a save's message adds when a version was not kept; empty when
-// all were. `message` and the note together, one paragraph each.
+// all were.
 std::string NotKeptNote(const std::vector<std::string>& notKept);
-std::string WithNotKeptNote(const std::string& message, const KeepingVersions& keeping);
 
 }  // namespace vorn

@@ -434,9 +434,8 @@ void FormController::AcceptClicked() {
     return;
   }
   KeepingVersions keeping(where_.appPath, Writer::ControllerSetup);
-  const bool saved = SaveControllerSettings(s, where_, Player()) != SaveOutcome::GlobalNotWritten;
-  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kControllerFile), keeping);
-  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
+  if (const std::string told = SaveMessage(SaveControllerSettings(s, where_, Player())); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

@@ -192,9 +192,8 @@ CoreOptionsDialogState FormConfig::ReadControls() const {
 
 void FormConfig::AcceptClicked() {
   KeepingVersions keeping(where_.appPath, Writer::Setup);
-  const bool saved = AcceptCoreOptions(where_, vornVer_, ReadControls(), store_) != SaveOutcome::GlobalNotWritten;
-  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kCoreOptionsFile), keeping);
-  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
+  if (const std::string told = SaveMessage(AcceptCoreOptions(where_, vornVer_, ReadControls(), store_)); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

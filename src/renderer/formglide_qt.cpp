@@ -109,9 +109,8 @@ void FormGlide::AddToggleKey(const char* name, int code) {
 
 void FormGlide::AcceptClicked() {
   KeepingVersions keeping(where_.appPath, Writer::GlideSetup);
-  const bool saved = SaveGlideSettings(where_, binder_->Read()) != SaveOutcome::GlobalNotWritten;
-  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kGlideFile), keeping);
-  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
+  if (const std::string told = SaveMessage(SaveGlideSettings(where_, binder_->Read())); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

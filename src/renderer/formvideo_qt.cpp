@@ -185,9 +185,8 @@ void FormVideo::PresetChosen(int index) {
 
 void FormVideo::AcceptClicked() {
   KeepingVersions keeping(where_.appPath, Writer::VideoSetup);
-  const bool saved = SaveRendererSettings(where_, binder_->Read()) != SaveOutcome::GlobalNotWritten;
-  const std::string text = WithNotKeptNote(saved ? "" : SaveFailedText(where_.appPath, emu::kRendererFile), keeping);
-  if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
+  if (const std::string told = SaveMessage(SaveRendererSettings(where_, binder_->Read())); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

@@ -210,8 +210,9 @@ TEST(History, AGlobalSaveAndItsPerGameCopyKeepBothAndAFailedKeepIsNotedOnce) {
   const ConfigLocation where{f.emu.App(), true, "11 Strider 2 (USA)"};
   {
     KeepingVersions keeping(where.appPath, Writer::ControllerSetup);
-    EXPECT_EQ(SaveConfigText(where, "controller.cfg", "new"), SaveOutcome::Saved);
-    EXPECT_EQ(WithNotKeptNote("", keeping), "");
+    const SaveOutcome outcome = SaveConfigText(where, "controller.cfg", "new");
+    EXPECT_EQ(outcome, SaveOutcome::Saved);
+    EXPECT_EQ(SaveMessage(outcome), "");
   }
   EXPECT_EQ(f.Kept("controller.cfg"), std::vector<std::string>{"global before"});
   EXPECT_EQ(f.Kept("cfg/11 Strider 2 (USA)_controller.cfg"), std::vector<std::string>{"own before"});
@@ -222,11 +223,12 @@ TEST(History, AGlobalSaveAndItsPerGameCopyKeepBothAndAFailedKeepIsNotedOnce) {
   WriteBytes(f.data / "blocked", "a file where the folder should be");
   SetVersionSink(&broken);
   KeepingVersions keeping(where.appPath, Writer::ControllerSetup);
-  EXPECT_EQ(SaveConfigText(where, "controller.cfg", "newer"), SaveOutcome::Saved);
+  const SaveOutcome outcome = SaveConfigText(where, "controller.cfg", "newer");
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes(f.Path("cfg/11 Strider 2 (USA)_controller.cfg")), "newer");
-  EXPECT_EQ(WithNotKeptNote("X could not be written.", keeping),
-            "X could not be written.\r\n\r\nThe previous contents of " + f.Path("controller.cfg") + " and " +
-                f.Path("cfg/11 Strider 2 (USA)_controller.cfg") + " could not be kept in the history.");
+  EXPECT_EQ(SaveMessage(outcome), "The previous contents of " + f.Path("controller.cfg") + " and " +
+                                      f.Path("cfg/11 Strider 2 (USA)_controller.cfg") +
+                                      " could not be kept in the history.");
 }
 
 TEST(History, RestoreWritesTheVersionBackAndCanItselfBeUndone) {
