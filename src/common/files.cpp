@@ -12,6 +12,7 @@
 #include "common/convert.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
+#include "common/versions.h"
 
 namespace fs = std::filesystem;
 
@@ -232,6 +233,9 @@ bool ReplaceFile(const std::string& path, const platform::NewContents& contents,
   if (exists && platform::IsReadOnlyFile(target)) return fail({FileProblem::ReadOnly, 0});
   fs::path folder = tp.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) return fail({FileProblem::NoFolder, 0});
+  // The bytes about to go are handed to the history first; a failure there
+  // is noted by the save's scope and never stops the save.
+  if (exists) KeepBeforeReplacing(target);
 
   RemoveAbandonedTemporaries(tp);
   for (int attempt = 0; attempt < 16; ++attempt) {

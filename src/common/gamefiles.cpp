@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
+#include "common/versions.h"
 
 namespace vorn {
 
@@ -66,7 +67,10 @@ std::string NotWrittenText(const std::string& file, const WriteFailure& failure)
 
 }  // namespace
 
-SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text) {
+namespace {
+
+SaveOutcome WriteGlobalAndCopy(const ConfigLocation& where, const std::string& baseName,
+                                const std::string& text) {
   SaveOutcome outcome;
   const std::string global = GlobalConfigPath(where.appPath, baseName);
   WriteFailure failure;
@@ -88,6 +92,15 @@ SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseN
                      NotWrittenText(ResolvePath(*own), failure);
   if (inUse && failure.left == LeftBehind::OldBytes) note += ": that game keeps its old settings";
   outcome.notes.push_back(note + ".");
+  return outcome;
+}
+
+}  // namespace
+
+SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text) {
+  KeepingVersions listening;  // what the history could not keep is one more note of the save
+  SaveOutcome outcome = WriteGlobalAndCopy(where, baseName, text);
+  if (std::string note = NotKeptNote(listening.NotKept()); !note.empty()) outcome.notes.push_back(note);
   return outcome;
 }
 

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
@@ -432,6 +433,7 @@ void FormController::AcceptClicked() {
     ShowRefused(*refused);
     return;
   }
+  KeepingVersions keeping(where_.appPath, Writer::ControllerSetup);
   if (const std::string told = SaveMessage(SaveControllerSettings(s, where_, Player())); !told.empty())
     desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/detection.h"
 #include "common/emulator.h"
@@ -192,6 +193,7 @@ CoreOptionsDialogState FormConfig::ReadControls() const {
 }
 
 void FormConfig::AcceptClicked() {
+  KeepingVersions keeping(where_.appPath, Writer::Setup);
   if (const std::string told = SaveMessage(AcceptCoreOptions(where_, vornVer_, ReadControls(), store_)); !told.empty())
     desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();

@@ -34,6 +34,8 @@
 #include "formkit/click_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/picture_loader_qt.h"
+#include "history/formhistory_qt.h"
+#include "common/versions.h"
 #include "launcher/icon.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
@@ -260,6 +262,9 @@ void FormMain::BuildMenus() {
   mnuFileTrainer_ = MenuEntry(file, "mnuFileTrainer", "Start Trainer", QKeySequence(Qt::CTRL | Qt::Key_T));
   mnuFileSep1_ = file->addSeparator();
   mnuFileSep1_->setObjectName(QStringLiteral("mnuFileSep1"));
+  mnuFileHistory_ = MenuEntry(file, "mnuFileHistory", "&History...");
+  mnuFileHistory_->setEnabled(false);
+  connect(mnuFileHistory_, &QAction::triggered, this, &FormMain::OpenHistory);
   QAction* folder = MenuEntry(file, "mnuFileFolder", "Emulator &Folder...");
   connect(folder, &QAction::triggered, this, &FormMain::ChooseEmulatorFolder);
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
@@ -584,6 +589,19 @@ void FormMain::OpenCoreOptions() {
   RefillGameList();
 }
 
+void FormMain::UseHistory(HistoryStore* history) {
+  history_ = history;
+  mnuFileHistory_->setEnabled(history_ != nullptr);
+}
+
+void FormMain::OpenHistory() {
+  if (!history_) return;
+  FormHistory dialog(*history_, appPath_, desktop_, this);
+  dialog.exec();
+  // A restored core options file may name another roms folder.
+  if (dialog.RestoredAny()) RefillGameList();
+}
+
 void FormMain::OpenVideoSetup() {
   const ConfigLocation where{appPath_, GameSetting(), SelectedGameText()};
   // The selected button decides, even a disabled one.
@@ -639,8 +657,10 @@ void FormMain::LoadEmulatorFolder() {
 
   // Nothing is written into a folder without the emulator: it may be any
   // folder, such as the one the launcher was built in.
-  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_)
+  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) {
+    KeepingVersions keeping(appPath_, Writer::StartUp);  // unasked for: a version not kept stays silent
     RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
+  }
 
   // Without an emulator there is no release to credit: the line says where
   // none was found and how to choose the folder.

@@ -26,6 +26,7 @@ class QTimer;
 namespace vorn {
 
 class Desktop;
+class HistoryStore;
 class PictureLoader;
 
 // The launcher's only top-level window: game list, "Play", renderer choice,
@@ -58,6 +59,10 @@ class FormMain : public QMainWindow {
   void OpenVideoSetup();  // the Glide dialog or the D3D/OGL one, by the selected renderer
   void OpenController();
   void ViewOutput();
+  void OpenHistory();  // File > "&History..."
+
+  // The history the saves keep versions in; without one the entry is disabled.
+  void UseHistory(HistoryStore* history);
 
   // The command line's folder: used instead of "AppPath" for this run, never stored.
   void UseEmulatorFolder(const std::string& folder) { commandLineFolder_ = folder; }
@@ -146,6 +151,8 @@ class FormMain : public QMainWindow {
   QAction* mnuFileTrainer_ = nullptr;
   QAction* mnuFileSep1_ = nullptr;
   QAction* mnuOptionBezel_ = nullptr;
+  QAction* mnuFileHistory_ = nullptr;
+  HistoryStore* history_ = nullptr;
 };
 
 }  // namespace vorn

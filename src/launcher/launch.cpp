@@ -10,6 +10,7 @@
 #include "common/gamefiles.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
+#include "common/versions.h"
 #include "common/emulator.h"
 #include "launcher/catalogue.h"
 #include "launcher/startup.h"
@@ -61,6 +62,8 @@ bool CopyGameControllerFile(const LaunchState& state, std::string* note) {
   if (!state.perGame) return false;
   auto own = GameConfigPath(state.appPath, state.gameText, emu::kControllerFile);
   if (!own || !FileExists(*own)) return false;
+  // Unasked for, so a version not kept stays as silent as a failed copy.
+  KeepingVersions keeping(state.appPath, Writer::LaunchCopy);
   const std::string global = state.appPath + emu::kControllerFile;
   WriteFailure failure;
   if (CopyFileOver(*own, global, &failure, kReadLimit)) return true;

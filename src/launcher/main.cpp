@@ -19,6 +19,8 @@
 #include "common/qtext_qt.h"
 #include "common/settings_qt.h"
 #include "formkit/desktop_qt.h"
+#include "history/history.h"
+#include "history/history_options_qt.h"
 #include "launcher/formmain_qt.h"
 #include "launcher/handover.h"
 #include "launcher/instance_qt.h"
@@ -169,11 +171,13 @@ int main(int argc, char** argv) {
                                                  "output; exit with 1 on an error."),
                                   QStringLiteral("N"));
   parser.addOptions({help, version, folder, list, launch});
+  const HistoryOptions historyOptions;
+  historyOptions.AddTo(parser);
   if (!parser.parse(arguments)) {
     Print(stderr, "vornfe: " + S(parser.errorText()) + "\nTry 'vornfe --help'.");
     return 2;
   }
-  if (!parser.positionalArguments().isEmpty()) {
+  if (!parser.positionalArguments().isEmpty() && !historyOptions.TakesPositionals(parser)) {
     Print(stderr, "vornfe: unexpected argument '" + S(parser.positionalArguments().first()) + "'\nTry 'vornfe --help'.");
     return 2;
   }
@@ -208,17 +212,22 @@ int main(int argc, char** argv) {
   }
 
   // The command line's jobs need no display and no window; the first one
-  // set, in this order, runs.
-  const std::pair<const QCommandLineOption*, std::function<int(Job&)>> jobs[] = {
-      {&launch, [&](Job& job) { return LaunchGame(job, *gameNumber); }},
-      {&list, [](Job& job) { return ListGames(job); }},
+  // asked for, in this order, runs.
+  const std::pair<bool, std::function<int(Job&, HistoryStore&)>> jobs[] = {
+      {gameNumber.has_value(), [&](Job& job, HistoryStore&) { return LaunchGame(job, *gameNumber); }},
+      {historyOptions.Wanted(parser),
+       [&](Job& job, HistoryStore& history) { return historyOptions.Run(parser, history, job.appPath); }},
+      {parser.isSet(list), [](Job& job, HistoryStore&) { return ListGames(job); }},
   };
-  for (const auto& [option, run] : jobs) {
-    if (!parser.isSet(*option)) continue;
+  for (const auto& [wanted, run] : jobs) {
+    if (!wanted) continue;
     QCoreApplication app(argc, argv);
     Job job{OpenStore(programFolder), {}, LockPath(programFolder), commandLineFolder.has_value()};
     job.appPath = StartupAppPath(*job.store, programFolder, commandLineFolder);
-    return run(job);
+    // Every rewrite of the emulator's files keeps what it replaces.
+    HistoryStore history(HistoryFolder(programFolder));
+    SetVersionSink(&history);
+    return run(job, history);
   }
 
   // Without a display Qt would abort; say so in one line instead.
@@ -243,10 +252,14 @@ int main(int argc, char** argv) {
   }
 
   auto store = OpenStore(programFolder);
+  // Every rewrite of the emulator's files keeps what it replaces.
+  HistoryStore history(HistoryFolder(programFolder));
+  SetVersionSink(&history);
   vorn::FormMain window(*store, programFolder, vorn::SystemDesktop());
   // Listening before start-up: its dialogs come forward too.
   InstanceServer server(lockPath, [&window](const HandOverRequest& request) { return window.TakeHandOver(request); });
   if (lock == platform::InstanceLock::Held) server.Listen();
+  window.UseHistory(&history);
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
   window.Startup();
   window.show();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
@@ -107,6 +108,7 @@ void FormGlide::AddToggleKey(const char* name, int code) {
 }
 
 void FormGlide::AcceptClicked() {
+  KeepingVersions keeping(where_.appPath, Writer::GlideSetup);
   if (const std::string told = SaveMessage(SaveGlideSettings(where_, binder_->Read())); !told.empty())
     desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();

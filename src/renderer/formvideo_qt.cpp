@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/versions.h"
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
@@ -183,6 +184,7 @@ void FormVideo::PresetChosen(int index) {
 }
 
 void FormVideo::AcceptClicked() {
+  KeepingVersions keeping(where_.appPath, Writer::VideoSetup);
   if (const std::string told = SaveMessage(SaveRendererSettings(where_, binder_->Read())); !told.empty())
     desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();

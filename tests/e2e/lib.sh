@@ -11,6 +11,8 @@ e2e_begin() {
     VORNFE_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
   fi
   tmp=$(mktemp -d)
+  # The history of the emulator's files stays in the test's folder too.
+  export XDG_DATA_HOME="$tmp/data"
   pid=""
   trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 }

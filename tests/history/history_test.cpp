@@ -1,0 +1,330 @@
+// Keeping, skipping and dropping versions through the real save path; the
+// differences shown; the command line's two jobs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "common/files.h"
+#include "common/gamefiles.h"
+#include "common/versions.h"
+#include "history/diff.h"
+#include "history/history.h"
+#include "history/history_cli.h"
+#include "testutil.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+// The launcher's set-up: one sink for every save, a fixed clock.
+struct Fixture {
+  TempDir emu, data;
+  HistoryStore history;
+  FixedClock clock{{2026, 12, 15, 14, 5, 9}};
+  explicit Fixture(HistoryBounds bounds = {}) : history(data / "history", bounds) {
+    SetVersionSink(&history);
+    SetCurrentClock(&clock);
+  }
+  ~Fixture() {
+    SetVersionSink(nullptr);
+    SetCurrentClock(nullptr);
+  }
+  std::string Path(const std::string& name) const { return emu / name; }
+  // A save as a dialog makes it: the durable save under the writer's scope.
+  std::vector<std::string> Save(const std::string& name, const std::string& bytes, Writer writer = Writer::Setup) {
+    KeepingVersions keeping(emu.App(), writer);
+    EXPECT_TRUE(WriteFileBytes(Path(name), bytes)) << name;
+    return keeping.NotKept();
+  }
+  std::vector<std::string> Kept(const std::string& name) const {
+    std::vector<std::string> out;
+    if (auto file = history.FindFile(emu.App(), name))
+      for (const auto& v : file->versions) out.push_back(*history.VersionBytes(emu.App(), name, v.id));
+    return out;
+  }
+};
+
+struct Step {
+  enum Kind { Edit, Save } kind;  // an edit by hand keeps nothing
+  std::string file, bytes;
+};
+
+struct KeepCase {
+  const char* what;
+  HistoryBounds bounds;
+  std::vector<Step> steps;
+  std::map<std::string, std::vector<std::string>> kept;  // newest first
+  std::vector<std::string> notKept;                      // files a save reported
+};
+
+// Each version on disk is its bytes plus this line ("<time>\tsetup\n").
+constexpr std::size_t kHeader = 26;
+const std::string k100a(100, 'a'), k100b(100, 'b'), k100c(100, 'c'), k100d(100, 'd'), k100e(100, 'e'), k100f(100, 'f');
+const char kStrider[] = "cfg/11 Strider 2 (USA)_vorn.cfg";
+const char kBrackets[] = "cfg/[!] Soul Edge {JP} (Ver. C) ~1_controller.cfg";
+
+const KeepCase kKeepCases[] = {
+    {"a save of a new file has nothing to keep", {}, {{Step::Save, "vorn.cfg", "a"}}, {}, {}},
+    {"each save keeps what it replaces, newest first",
+     {},
+     {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Save, "vorn.cfg", "c"}},
+     {{"vorn.cfg", {"b", "a"}}},
+     {}},
+    {"bytes identical to the newest version are not kept again",
+     {},
+     {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Edit, "vorn.cfg", "a"},
+      {Step::Save, "vorn.cfg", "c"}},
+     {{"vorn.cfg", {"a"}}},
+     {}},
+    {"bytes identical to an older version are kept",
+     {},
+     {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Save, "vorn.cfg", "a"},
+      {Step::Save, "vorn.cfg", "c"}},
+     {{"vorn.cfg", {"a", "b", "a"}}},
+     {}},
+    {"an empty file is a version too",
+     {},
+     {{Step::Edit, "renderer.cfg", ""}, {Step::Save, "renderer.cfg", "x"}},
+     {{"renderer.cfg", {""}}},
+     {}},
+    {"beyond the count per file the oldest goes",
+     {3, 20u << 20},
+     {{Step::Edit, "vorn.cfg", "0"}, {Step::Save, "vorn.cfg", "1"}, {Step::Save, "vorn.cfg", "2"},
+      {Step::Save, "vorn.cfg", "3"}, {Step::Save, "vorn.cfg", "4"}, {Step::Save, "vorn.cfg", "5"}},
+     {{"vorn.cfg", {"4", "3", "2"}}},
+     {}},
+    {"the count is per file: another file's versions stay",
+     {2, 20u << 20},
+     {{Step::Edit, "vorn.cfg", "v0"}, {Step::Edit, "renderer.cfg", "r0"}, {Step::Save, "renderer.cfg", "r1"},
+      {Step::Save, "vorn.cfg", "v1"}, {Step::Save, "vorn.cfg", "v2"}, {Step::Save, "vorn.cfg", "v3"}},
+     {{"vorn.cfg", {"v2", "v1"}}, {"renderer.cfg", {"r0"}}},
+     {}},
+    {"beyond the size per emulator folder the oldest of any file goes",
+     {50, 3 * (100 + kHeader)},
+     {{Step::Edit, "vorn.cfg", k100a}, {Step::Save, "vorn.cfg", k100b}, {Step::Edit, "controller.cfg", k100c},
+      {Step::Save, "controller.cfg", k100d}, {Step::Save, "vorn.cfg", k100e}, {Step::Save, "controller.cfg", k100f}},
+     {{"vorn.cfg", {k100b}}, {"controller.cfg", {k100d, k100c}}},
+     {}},
+    {"a file above the size bound is not kept, and the save says so",
+     {50, 64},
+     {{Step::Edit, "vorn.cfg", k100a}, {Step::Save, "vorn.cfg", "b"}},
+     {},
+     {"vorn.cfg"}},
+    {"names with blanks and brackets from game texts",
+     {},
+     {{Step::Edit, kStrider, "s0"}, {Step::Save, kStrider, "s1"}, {Step::Edit, kBrackets, "b0"},
+      {Step::Save, kBrackets, "b1"}, {Step::Save, kBrackets, "b2"}},
+     {{kStrider, {"s0"}}, {kBrackets, {"b1", "b0"}}},
+     {}},
+};
+
+// Only hashed folders, their two naming files and versions: nothing named
+// after a file or a game.
+void ExpectOnlyKeys(const fs::path& root) {
+  if (!fs::exists(root)) return;
+  static const std::regex kKey("[0-9a-f]{16}"), kEntry("[0-9a-f]{16}|folder|name|[0-9]{12}\\.version");
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(std::regex_match(name, e.is_directory() ? kKey : kEntry)) << e.path();
+  }
+}
+
+TEST(History, KeepsSkipsAndDropsVersionsAsTheBoundsSay) {
+  for (const KeepCase& c : kKeepCases) {
+    SCOPED_TRACE(c.what);
+    Fixture f(c.bounds);
+    fs::create_directories(f.emu.path() / "cfg");
+    std::vector<std::string> reported;
+    for (const Step& s : c.steps) {
+      if (s.kind == Step::Edit) {
+        WriteBytes(f.Path(s.file), s.bytes);
+      } else {
+        for (const auto& p : f.Save(s.file, s.bytes)) reported.push_back(p);
+        EXPECT_EQ(ReadBytes(f.Path(s.file)), s.bytes) << "a save goes on whatever the history does";
+      }
+    }
+    std::map<std::string, std::vector<std::string>> kept;
+    for (const auto& file : f.history.Files(f.emu.App())) kept[file.name] = f.Kept(file.name);
+    EXPECT_EQ(kept, c.kept);
+    std::vector<std::string> expected;
+    for (const auto& name : c.notKept) expected.push_back(f.Path(name));
+    EXPECT_EQ(reported, expected);
+    ExpectOnlyKeys(f.data.path() / "history");
+  }
+}
+
+TEST(History, BoundsHoldAgainWhenTheNewestIsNotKeptTwice) {
+  // A save killed after keeping and before pruning leaves a version too
+  // many; the next save prunes even when its bytes are the newest's.
+  Fixture f;
+  WriteBytes(f.Path("vorn.cfg"), "0");
+  for (const char* bytes : {"1", "2", "3", "4"}) f.Save("vorn.cfg", bytes);
+  HistoryStore tighter(f.data / "history", {3, 20u << 20});
+  SetVersionSink(&tighter);
+  WriteBytes(f.Path("vorn.cfg"), "3");  // the newest version's bytes
+  EXPECT_TRUE(f.Save("vorn.cfg", "5").empty());
+  EXPECT_EQ(f.Kept("vorn.cfg"), (std::vector<std::string>{"3", "2", "1"}));
+}
+
+TEST(History, KeepsOnlyUnderAScopeAndNamesTheOutermostWriter) {
+  Fixture f;
+  WriteBytes(f.Path("vorn.cfg"), "a");
+  WriteBytes(f.Path("VornFE.bat"), "old batch");
+  ASSERT_TRUE(WriteFileBytes(f.Path("VornFE.bat"), "new batch"));  // no scope: the launch's own files
+  {
+    KeepingVersions listening;  // a save step listening for its caller keeps nothing itself
+    ASSERT_TRUE(WriteFileBytes(f.Path("vorn.cfg"), "a"));
+  }
+  {
+    KeepingVersions startUp(f.emu.App(), Writer::StartUp);
+    f.Save("vorn.cfg", "b", Writer::Setup);  // the dialog's Accept run by start-up
+  }
+  // A file of another folder is none of this emulator's.
+  TempDir elsewhere;
+  WriteBytes(elsewhere / "vorn.cfg", "x");
+  {
+    KeepingVersions keeping(f.emu.App(), Writer::Setup);
+    ASSERT_TRUE(WriteFileBytes(elsewhere / "vorn.cfg", "y"));
+    EXPECT_TRUE(keeping.NotKept().empty());
+  }
+  auto files = f.history.Files(f.emu.App());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, "vorn.cfg");
+  ASSERT_EQ(files[0].versions.size(), 1u);
+  EXPECT_EQ(files[0].versions[0].writer, Writer::StartUp);
+  EXPECT_EQ(VersionTimeText(files[0].versions[0].time), "2026-12-15T14:05:09");
+  EXPECT_TRUE(f.history.Files(elsewhere.App()).empty());
+}
+
+TEST(History, AGlobalSaveAndItsPerGameCopyKeepBothAndAFailedKeepIsNotedOnce) {
+  Fixture f;
+  fs::create_directories(f.emu.path() / "cfg");
+  WriteBytes(f.Path("controller.cfg"), "global before");
+  WriteBytes(f.Path("cfg/11 Strider 2 (USA)_controller.cfg"), "own before");
+  const ConfigLocation where{f.emu.App(), true, "11 Strider 2 (USA)"};
+  {
+    KeepingVersions keeping(where.appPath, Writer::ControllerSetup);
+    const SaveOutcome outcome = SaveConfigText(where, "controller.cfg", "new");
+    EXPECT_EQ(outcome, SaveOutcome::Saved);
+    EXPECT_EQ(SaveMessage(outcome), "");
+  }
+  EXPECT_EQ(f.Kept("controller.cfg"), std::vector<std::string>{"global before"});
+  EXPECT_EQ(f.Kept("cfg/11 Strider 2 (USA)_controller.cfg"), std::vector<std::string>{"own before"});
+
+  // A history that cannot be written: the save still happens, and its
+  // message gains one sentence naming both files.
+  HistoryStore broken(f.data / "blocked");
+  WriteBytes(f.data / "blocked", "a file where the folder should be");
+  SetVersionSink(&broken);
+  KeepingVersions keeping(where.appPath, Writer::ControllerSetup);
+  const SaveOutcome outcome = SaveConfigText(where, "controller.cfg", "newer");
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
+  EXPECT_EQ(ReadBytes(f.Path("cfg/11 Strider 2 (USA)_controller.cfg")), "newer");
+  EXPECT_EQ(SaveMessage(outcome), "The previous contents of " + f.Path("controller.cfg") + " and " +
+                                      f.Path("cfg/11 Strider 2 (USA)_controller.cfg") +
+                                      " could not be kept in the history.");
+}
+
+TEST(History, RestoreWritesTheVersionBackAndCanItselfBeUndone) {
+  Fixture f;
+  WriteBytes(f.Path("renderer.cfg"), "one\r\n");
+  f.Save("renderer.cfg", "two\r\n", Writer::VideoSetup);
+  f.Save("renderer.cfg", "three\r\n", Writer::VideoSetup);
+  auto file = f.history.FindFile(f.emu.App(), "renderer.cfg");
+  ASSERT_TRUE(file);
+  const std::uint64_t one = file->versions.back().id;
+
+  RestoreResult r = f.history.Restore(f.emu.App(), "renderer.cfg", one);
+  EXPECT_EQ(r.outcome, RestoreOutcome::Restored);
+  EXPECT_EQ(ReadBytes(f.Path("renderer.cfg")), "one\r\n");
+  file = f.history.FindFile(f.emu.App(), "RENDERER.cfg");  // found without regard to case
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->versions.front().writer, Writer::Restore);
+  EXPECT_EQ(f.Kept("renderer.cfg"), (std::vector<std::string>{"three\r\n", "two\r\n", "one\r\n"}));
+  // Undone: the newest version is what the restore replaced.
+  EXPECT_EQ(f.history.Restore(f.emu.App(), "renderer.cfg", file->versions.front().id).outcome,
+            RestoreOutcome::Restored);
+  EXPECT_EQ(ReadBytes(f.Path("renderer.cfg")), "three\r\n");
+
+  EXPECT_EQ(f.history.Restore(f.emu.App(), "vorn.cfg", one).outcome, RestoreOutcome::UnknownFile);
+  EXPECT_EQ(f.history.Restore(f.emu.App(), "renderer.cfg", 999).outcome, RestoreOutcome::UnknownVersion);
+  // A file that cannot be replaced stays as it is.
+  fs::permissions(test::Native(f.Path("renderer.cfg")), fs::perms::owner_read);
+  EXPECT_EQ(f.history.Restore(f.emu.App(), "renderer.cfg", one).outcome, RestoreOutcome::NotWritten);
+  EXPECT_EQ(ReadBytes(f.Path("renderer.cfg")), "three\r\n");
+}
+
+TEST(History, StoreFolderIsBesideAPortableStoreElseInTheDataFolder) {
+  const char s = platform::Separator();
+  const std::string data = std::string("data") + s;
+  EXPECT_EQ(HistoryRoot(std::nullopt, "data"), data + "VornFE" + s + "history" + s);
+  const std::string ini = std::string("stick") + s + "VornFE.ini";
+  EXPECT_EQ(HistoryRoot(ini, "data"), std::string("stick") + s + "VornFE-history" + s);
+}
+
+struct DiffCase {
+  const char* what;
+  std::string before, after, diff;
+};
+const DiffCase kDiffCases[] = {
+    {"the same lines give nothing, whatever the line ends", "a\r\nb\r\n", "a\nb\n", ""},
+    {"one changed line with its context",
+     "1\n2\n3\n4\n5\n6\n7\n8\n", "1\n2\n3\n4\nfive\n6\n7\n8\n",
+     "--- old\n+++ new\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+five\n 6\n 7\n 8\n"},
+    {"changes far apart make two hunks",
+     "a\n1\n2\n3\n4\n5\n6\n7\n8\nb\n", "A\n1\n2\n3\n4\n5\n6\n7\n8\nB\n",
+     "--- old\n+++ new\n@@ -1,4 +1,4 @@\n-a\n+A\n 1\n 2\n 3\n@@ -7,4 +7,4 @@\n 6\n 7\n 8\n-b\n+B\n"},
+    {"lines added to an empty file", "", "x\ny\n", "--- old\n+++ new\n@@ -0,0 +1,2 @@\n+x\n+y\n"},
+    {"a line removed", "x\ny\nz\n", "x\nz\n", "--- old\n+++ new\n@@ -1,3 +1,2 @@\n x\n-y\n z\n"},
+};
+
+TEST(History, UnifiedDiffShowsTheChangedLinesWithContext) {
+  for (const DiffCase& c : kDiffCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(UnifiedDiff(c.before, c.after, "old", "new"), c.diff);
+  }
+}
+
+TEST(History, CommandLineListsVersionsAndRestoresOne) {
+  Fixture f;
+  fs::create_directories(f.emu.path() / "cfg");
+  WriteBytes(f.Path("cfg/11 Strider 2 (USA)_vorn.cfg"), "s0");
+  f.Save("cfg/11 Strider 2 (USA)_vorn.cfg", "s1", Writer::Setup);
+  WriteBytes(f.Path("controller.cfg"), "c0");
+  f.Save("controller.cfg", "c1", Writer::LaunchCopy);
+  f.Save("controller.cfg", "c2", Writer::ControllerSetup);
+  CommandOutput list = ListHistory(f.history, f.emu.App());
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "cfg/11 Strider 2 (USA)_vorn.cfg\t1\t2026-12-15T14:05:09\tsetup\n"
+            "controller.cfg\t3\t2026-12-15T14:05:09\tcontroller\n"
+            "controller.cfg\t2\t2026-12-15T14:05:09\tlaunch\n");
+
+  struct {
+    std::string file, version;
+    int status;
+    std::string err;
+  } const cases[] = {
+      {"controller.cfg", "2", 0, ""},
+      {"nothing.cfg", "2", 1, "holds no file 'nothing.cfg'"},
+      {"controller.cfg", "7", 1, "holds no version 7"},
+      {"controller.cfg", "x", 2, "needs a version id"},
+      {"controller.cfg", "0", 2, "needs a version id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.version);
+    CommandOutput r = RestoreFromCommandLine(f.history, f.emu.App(), c.file, c.version);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadBytes(f.Path("controller.cfg")), "c0");
+}
+
+}  // namespace
+}  // namespace vorn
