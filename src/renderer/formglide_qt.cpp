@@ -13,6 +13,7 @@
 #include "formkit/controls_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/fields_qt.h"
+#include "formkit/keys_qt.h"
 #include "renderer/toggle_keys.h"
 
 namespace vorn {
@@ -100,6 +101,7 @@ void FormGlide::BuildControls() {
   const DialogFoot foot = AddDialogFoot(this, layout, "Command3");
   connect(foot.accept, &QPushButton::clicked, this, &FormGlide::AcceptClicked);
   connect(foot.reset, &QPushButton::clicked, this, &FormGlide::ResetClicked);
+  TabInLayoutOrder(this);
 }
 
 void FormGlide::AddToggleKey(const char* name, int code) {
