@@ -500,6 +500,25 @@ TEST_F(FormControllerTest, TheCombosPanelTakesTheFocusAndBackLeavesEnterToAccept
   }
 }
 
+// Row by row, left to right, whatever order the controls were made in: the
+// players (one stop, as an option group) start the top row, each row of
+// auto-fire boxes comes before its row of lists, the layouts end it all.
+// Disabled "Use Kaillera" and hidden "Use DirectX" take no stop.
+TEST_F(FormControllerTest, TabFollowsTheReadingOrder) {
+  auto f = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  EXPECT_EQ(test::TabCycle(Find<QWidget>(f.get(), "optPlayer(0)")),
+            (std::vector<std::string>{
+                "optPlayer(0)", "cmbKey(0)",   "cmbKey(1)",    "cmbKey(2)",     "cmbKey(3)",     "Check1(0)",
+                "Check1(1)",    "Check1(2)",   "Check1(6)",    "cmbKey(8)",     "cmbKey(9)",     "cmbKey(10)",
+                "cmbKey(14)",   "cmbKey(7)",   "Check1(3)",    "Check1(4)",     "Check1(5)",     "Check1(7)",
+                "cmbKey(5)",    "cmbKey(4)",   "cmbKey(11)",   "cmbKey(12)",    "cmbKey(13)",    "cmbKey(15)",
+                "cmbKey(6)",    "cmbKey(16)",  "cmbKey(17)",   "cmbKey(18)",    "cmbKey(19)",    "cmbKey(20)",
+                "btnCombos",    "Check1(8)",   "Check1(9)",    "Check1(10)",    "Check1(11)",    "Check1(12)",
+                "btnSoulEdge",  "chkAutoFire", "btnOK",        "btnClose",      "btnDefault(0)", "btnDefault(1)",
+                "btnDefault(3)", "btnDefault(4)", "btnDefault(2)"}));
+}
+
 // Definitions of blanks alone are no combos, on the first save as on the next:
 // no "[combos]" section and no assignments, whatever the players' boxes hold.
 TEST_F(FormControllerTest, BlankCombosAreNoCombosOnEverySave) {
