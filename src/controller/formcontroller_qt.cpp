@@ -339,7 +339,6 @@ QWidget* FormController::BuildBottomRow() {
     auto* b = Named(new QPushButton(Q(LayoutNames()[index]), lblCredits_), IndexedName("btnDefault", index));
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px outset gray; padding: 1px 6px; }"
                                     "QPushButton:pressed { border-style: inset; }"));
-    b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, index] { SelectLayout(index); });
     row->addWidget(b);
   }
