@@ -115,9 +115,8 @@ struct RendererFormat {
         {"1 MB line", "XSize = " + std::string(1 << 20, '9') + "\r\nShowFPS = " + std::string(1 << 20, ' ') + "0\r\n",
          [](const Record& s) {
            EXPECT_TRUE(s.WindowSizeOn);
-           // The largest number there is, in plain digits: bounded, and readable by the renderer.
-           EXPECT_EQ(s.XSize.size(), 309u);
-           EXPECT_EQ(s.XSize.find_first_not_of("0123456789"), std::string::npos);
+           // No number box holds it: the width stays as it was.
+           EXPECT_EQ(s.XSize, "640");
            EXPECT_EQ(s.ShowFPS, 0);
          }},
         {"100,000 lines", many,

@@ -123,7 +123,7 @@ ComboAddResult AddComboAssignment(std::string_view text, std::string_view id, st
 std::optional<RefusedComboLine> FindRefusedComboLine(const ControllerSettings& s) {
   // The plain list form writes no combos, and without definitions the
   // players' assignments are left out.
-  if (!s.SectionedFile || s.CombosText.empty()) return std::nullopt;
+  if (!s.SectionedFile || !CombosDefined(s)) return std::nullopt;
   const std::array<std::pair<ComboBox, const std::string*>, 3> texts = {{
       {ComboBox::Definitions, &s.CombosText},
       {ComboBox::Player1, &s.ComboAssignments[0]},

@@ -158,7 +158,7 @@ void AppendPlayerSection(std::string& out, const ControllerSettings& s, int play
     std::string value = KeyFileValue(s.KeyAssignment[player][slot]);
     if (value != "k00") AppendLine(out, std::string(info.fileKey) + "=" + value);
   }
-  if (!s.CombosText.empty()) {
+  if (CombosDefined(s)) {
     AppendLine(out, s.ComboAssignments[player]);
     AppendLine(out, "");
   }
@@ -166,6 +166,10 @@ void AppendPlayerSection(std::string& out, const ControllerSettings& s, int play
 }
 
 }  // namespace
+
+bool CombosDefined(const ControllerSettings& settings) {
+  return settings.CombosText.find_first_not_of(" \t\r\n") != std::string::npos;
+}
 
 ControllerLine ClassifyControllerLine(std::string_view fileLine) {
   ControllerLine line;
@@ -246,7 +250,7 @@ std::string ControllerSettingsText(const ControllerSettings& s, const std::strin
     return out;
   }
 
-  if (!s.CombosText.empty()) {
+  if (CombosDefined(s)) {
     AppendLine(out, "[combos]");
     AppendLine(out, s.CombosText);
     AppendLine(out, "");

@@ -36,6 +36,13 @@ struct ControllerSettings {
   bool operator==(const ControllerSettings&) const = default;
 };
 
+// True when the combo definitions hold more than blanks and line ends. Only
+// then are the "[combos]" section and the players' assignments written:
+// blank definitions do not survive a read (its lines come back trimmed, the
+// empty ones at the end dropped), so one save would keep the assignments and
+// the next drop them.
+bool CombosDefined(const ControllerSettings& settings);
+
 // What the reader makes of one line of the file, outside "[combos]".
 enum class ControllerLineKind {
   Comment,          // begins with ";"

@@ -20,12 +20,13 @@
 #include "common/qtext_qt.h"
 #include "controller/combos.h"
 #include "controller/layouts.h"
+#include "formkit/choice_qt.h"
+#include "formkit/controls_qt.h"
 #include "formkit/desktop_qt.h"
+#include "formkit/keys_qt.h"
 
 namespace vorn {
 namespace {
-
-QString IndexedName(const char* name, int index) { return Q(name) + u'(' + QString::number(index) + u')'; }
 
 template <typename W>
 W* Named(W* w, const QString& name) {
@@ -43,13 +44,6 @@ void Paint(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();
   for (auto role : {QPalette::Button, QPalette::Base, QPalette::Window}) p.setColor(role, colour);
   w->setPalette(p);
-}
-
-// A button that stays pressed while on: the graphical look of a check or option box.
-QPushButton* Toggle(const QString& caption, const QString& name, QWidget* parent) {
-  auto* b = Named(new QPushButton(caption, parent), name);
-  b->setCheckable(true);
-  return b;
 }
 
 // The captions of the auto-fire boxes, by flag; the last has none.
@@ -90,13 +84,16 @@ FormController::FormController(const ConfigLocation& where, Desktop& desktop, QW
   area_->addWidget(frmCombos_);
   outer->addLayout(area_);
   outer->addWidget(BuildBottomRow());
+  TabInLayoutOrder(this);
+  // While the main area shows, Enter is "Accept" wherever the focus is; the
+  // panel's own buttons keep it (Enter on its text boxes is a new line).
+  LeaveEnterToDefault(main_);
+  LeaveEnterToDefault(lblCredits_);
 
-  // The key lists' Click rule, for changes by anyone; connected after the
+  // The key lists' Click rule, for choices by anyone; connected after the
   // lists got their model so that its first selection stores nothing.
-  for (int i = 0; i <= kComboKeyIndex; ++i) {
-    connect(cmbKey_[i], &QComboBox::currentIndexChanged, this,
-            [this, i](int position) { StoreKeySelection(state_, i, position); });
-  }
+  for (int i = 0; i <= kComboKeyIndex; ++i)
+    OnChoice(cmbKey_[i], this, [this, i](int position) { StoreKeySelection(state_, i, position); });
 
   // Opening: the default layout for player 1, then the file.
   SelectLayout(0);
@@ -142,7 +139,7 @@ QWidget* FormController::BuildMainArea() {
   auto autoFire = [&](int flag) {
     auto* row = new QHBoxLayout;
     row->setSpacing(3);
-    QPushButton* box = Toggle(QString(), IndexedName("Check1", flag), area);
+    QPushButton* box = NewToggleButton(area, IndexedName("Check1", flag), QString());
     box->setToolTip(QStringLiteral("Auto Fire"));
     box->setFixedSize(12, 12);
     box->setFocusPolicy(Qt::TabFocus);
@@ -171,7 +168,7 @@ QWidget* FormController::BuildMainArea() {
   players->setSpacing(2);
   const char* playerCaptions[] = {"Player&1", "Player &2"};
   for (int p = 0; p < 2; ++p) {
-    optPlayer_[p] = Toggle(Q(playerCaptions[p]), IndexedName("optPlayer", p), area);
+    optPlayer_[p] = NewToggleButton(area, IndexedName("optPlayer", p), Q(playerCaptions[p]));
     optPlayer_[p]->setAutoExclusive(true);
     connect(optPlayer_[p], &QPushButton::clicked, this, [this, p] { ShowPlayer(p); });
     players->addWidget(optPlayer_[p]);
@@ -207,10 +204,10 @@ QWidget* FormController::BuildMainArea() {
     grid->addWidget(cmbKey_[slot], 7, c);
     grid->addLayout(autoFire(KeySlots()[slot].autoFireFlag), 8, c);
   }
-  auto* combos = Named(new QPushButton(QStringLiteral("&Combos"), area), QStringLiteral("btnCombos"));
-  Paint(combos, QColor(0xC0, 0xFF, 0xC0));
-  connect(combos, &QPushButton::clicked, this, [this] { ShowCombos(true); });
-  grid->addWidget(combos, 7, 5);
+  btnCombos_ = Named(new QPushButton(QStringLiteral("&Combos"), area), QStringLiteral("btnCombos"));
+  Paint(btnCombos_, QColor(0xC0, 0xFF, 0xC0));
+  connect(btnCombos_, &QPushButton::clicked, this, [this] { ShowCombos(true); });
+  grid->addWidget(btnCombos_, 7, 5);
   auto* soulEdge = Named(new QPushButton(QStringLiteral("Soul Edge"), area), QStringLiteral("btnSoulEdge"));
   soulEdge->setFont(SmallFont());
   connect(soulEdge, &QPushButton::clicked, this, &FormController::SoulEdgeClicked);
@@ -343,7 +340,6 @@ QWidget* FormController::BuildBottomRow() {
     auto* b = Named(new QPushButton(Q(LayoutNames()[index]), lblCredits_), IndexedName("btnDefault", index));
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px outset gray; padding: 1px 6px; }"
                                     "QPushButton:pressed { border-style: inset; }"));
-    b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, index] { SelectLayout(index); });
     row->addWidget(b);
   }
@@ -403,9 +399,18 @@ void FormController::SoulEdgeClicked() {
 }
 
 void FormController::ShowCombos(bool shown) {
-  // Enter starts a new line in the panel's text boxes instead of accepting.
-  btnOK_->setDefault(!shown);
   area_->setCurrentWidget(shown ? frmCombos_ : main_);
+  // The definitions are what the panel is opened for; back on the main area
+  // the focus returns to the button that opened it, which leaves Enter to "Accept".
+  if (shown) {
+    txtCombos_->setFocus();
+  } else {
+    btnCombos_->setFocus();
+  }
+  // Enter starts a new line in the panel's text boxes instead of accepting.
+  // Set last: a panel button that had the focus makes "Accept" the default
+  // again as it loses it.
+  btnOK_->setDefault(!shown);
 }
 
 void FormController::AddClicked() {

@@ -68,6 +68,7 @@ class FormController : public QDialog {
   QCheckBox* chkAutoFire_ = nullptr;
   QCheckBox* chkDirectX_ = nullptr;
   QPushButton* btnOK_ = nullptr;
+  QPushButton* btnCombos_ = nullptr;
   QLabel* lblCredits_ = nullptr;
 
   QStackedLayout* area_ = nullptr;  // the main area, or the combos panel over it

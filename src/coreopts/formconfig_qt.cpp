@@ -16,7 +16,7 @@
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/qtext_qt.h"
-#include "formkit/taborder_qt.h"
+#include "formkit/keys_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/fields_qt.h"
 
@@ -181,7 +181,7 @@ void FormConfig::Arrange() {
   column->addLayout(buttons);
   setFixedSize(column->sizeHint().expandedTo(QSize(kDesignWidth, kDesignHeight)));
   column->activate();  // place the controls now: tests and the first paint read their geometry
-  SetReadingTabOrder(this);  // the controls were made column by column, the buttons first
+  TabInLayoutOrder(this);  // the controls were made column by column, the buttons first
 }
 
 CoreOptionsDialogState FormConfig::ReadControls() const {

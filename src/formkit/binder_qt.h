@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/qtext_qt.h"
+#include "formkit/choice_qt.h"
 
 namespace vorn {
 
@@ -38,7 +39,8 @@ struct Binding {
   Bind kind;
   std::variant<bool R::*, int R::*, std::string R::*> field;
   // The check box that a change of this control ticks, by the user or by the
-  // program alike (a text box's text, a list's chosen entry); nullptr: none.
+  // program alike (a text box's text, a list's chosen entry, and a user's
+  // choice of the entry a list already shows); nullptr: none.
   const char* ticks = nullptr;
   int value = 0;  // Bind::Option: the field's value that this button stands for
 };
@@ -74,7 +76,7 @@ class Binder {
       if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         QObject::connect(edit, &QLineEdit::textChanged, target, tick);
       } else if (auto* list = qobject_cast<QComboBox*>(control)) {
-        QObject::connect(list, &QComboBox::currentIndexChanged, target, tick);
+        OnChoice(list, target, [tick](int) { tick(); });
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "formkit/controls_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/fields_qt.h"
+#include "formkit/keys_qt.h"
 #include "renderer/toggle_keys.h"
 
 namespace vorn {
@@ -101,6 +102,7 @@ void FormGlide::BuildControls() {
   const DialogFoot foot = AddDialogFoot(this, layout, "Command3");
   connect(foot.accept, &QPushButton::clicked, this, &FormGlide::AcceptClicked);
   connect(foot.reset, &QPushButton::clicked, this, &FormGlide::ResetClicked);
+  TabInLayoutOrder(this);
 }
 
 void FormGlide::AddToggleKey(const char* name, int code) {

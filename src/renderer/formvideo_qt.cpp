@@ -14,9 +14,11 @@
 #include "common/branding.h"
 #include "common/emulator.h"
 #include "common/qtext_qt.h"
+#include "formkit/choice_qt.h"
 #include "formkit/controls_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/fields_qt.h"
+#include "formkit/keys_qt.h"
 
 namespace vorn {
 namespace {
@@ -68,13 +70,11 @@ QComboBox* List(QWidget* parent, const char* name, RendererList entries) {
 
 // An option button drawn as a small push button.
 QPushButton* ColorDepthButton(QWidget* parent, int index, const char* caption, bool chosen) {
-  QPushButton* button = NewButton(parent, IndexedName("Option1", index), caption);
+  QPushButton* button = NewToggleButton(parent, IndexedName("Option1", index), Q(caption));
   QFont small(QStringLiteral("Arial"));
   small.setPointSizeF(6.75);
   button->setFont(small);
   button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
-  button->setCheckable(true);
-  button->setAutoDefault(false);
   button->setChecked(chosen);
   return button;
 }
@@ -96,8 +96,10 @@ FormVideo::FormVideo(const ConfigLocation& where, Desktop& desktop, QWidget* par
   connect(foot.accept, &QPushButton::clicked, this, &FormVideo::AcceptClicked);
   connect(foot.reset, &QPushButton::clicked, this, &FormVideo::ResetClicked);
 
+  TabInLayoutOrder(this);
+
   binder_.emplace(this, std::span(kRows));
-  connect(combo1_, &QComboBox::currentIndexChanged, this, &FormVideo::PresetChosen);
+  OnChoice(combo1_, this, [this](int index) { PresetChosen(index); });
 
   // The default entries make the starting values of the record out of the
   // design values; the file then goes through the same controls.

@@ -60,12 +60,20 @@ const KeyRule kRules[] = {
     {"scanlines", Kind::Index, &R::ScanLines, nullptr, &R::ScanLinesOn, RendererList::ScanLines},
 };
 
+// The longest text a number box takes from a file: that of the longest
+// 32-bit whole number, "-2147483648". Anything longer (an overflow such as
+// 1e400, which reads as the largest double, hundreds of digits, a fraction
+// too fine to show) is no size or rate the plug-in can use.
+constexpr std::size_t kNumberTextLimit = 11;
+
 void Apply(const KeyRule& rule, std::string_view valueText, RendererSettings& s) {
   if (rule.on) s.*rule.on = true;
   switch (rule.kind) {
-    case Kind::Text:
-      s.*rule.text = NumericText(valueText);
+    case Kind::Text: {
+      std::string text = NumericText(valueText);
+      if (text.size() <= kNumberTextLimit) s.*rule.text = std::move(text);
       return;
+    }
     case Kind::Depth:
       s.*rule.number = LeadingValue(valueText) == 16.0 ? 16 : 32;
       return;

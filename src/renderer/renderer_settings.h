@@ -70,7 +70,9 @@ RendererSettings ResetRendererSettings(RendererSettings shown);
 
 // Applies the recognised lines to `settings`: later lines win, a line without
 // "=" or with an unknown key is skipped, a switch is only ever turned on, and
-// an out-of-range tick or index leaves its field as it was.
+// an out-of-range tick or index leaves its field as it was, as does a number
+// whose plain decimal text is longer than 11 characters (no number box holds
+// it: 1e400, a number of hundreds of digits).
 void ReadRendererSettingsLines(const std::vector<std::string>& lines, RendererSettings& settings);
 
 // The whole file, CR LF line ends, header stamped with CurrentClock().

@@ -158,6 +158,12 @@ TEST(ControllerWriter, SectionedEdgeCases) {
       {"combo assignments need a definition",
        [](ControllerSettings& s) { s.ComboAssignments = {"c1=k1e\r\n", "c2=k1f\r\n"}; },
        Crlf({"[all]", "test=k00", "services=k00", "", "[player1]", "", "[player2]", ""})},
+      {"definitions of blanks and empty lines are none",
+       [](ControllerSettings& s) {
+         s.CombosText = "  \r\n\t\r\n\r\n";
+         s.ComboAssignments = {"c1=k1e\r\n", "c2=k1f\r\n"};
+       },
+       Crlf({"[all]", "test=k00", "services=k00", "", "[player1]", "", "[player2]", ""})},
       {"definitions typed without a last line end",
        [](ControllerSettings& s) {
          s.CombosText = "1=d";

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "common/files.h"
@@ -429,6 +430,109 @@ TEST_F(FormControllerTest, AGlobalFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(desktop.messages[0].text, Q(dir / "controller.cfg") + QStringLiteral(" could not be written (read-only)."));
   EXPECT_EQ(f->result(), QDialog::Accepted);
   EXPECT_EQ(ReadBytes(dir / "cfg/Game_controller.cfg"), "k7\r\n");
+}
+
+// While the main area shows, Enter is "Accept" wherever the focus is: the
+// graphical player and auto-fire buttons neither swallow it nor toggle.
+TEST_F(FormControllerTest, EnterAcceptsWhereverTheFocusIsOnTheMainArea) {
+  struct Case {
+    const char* what;
+    std::function<void(QWidget*)> focus;
+  } cases[] = {
+      {"Player 2 clicked", [this](QWidget* f) { Click(f, "optPlayer(1)"); }},
+      {"Alt+2",
+       [](QWidget* f) {
+         QTest::keyClick(f, Qt::Key_2, Qt::AltModifier);
+         EXPECT_TRUE(test::WaitFor([f] { return Find<QAbstractButton>(f, "optPlayer(1)")->isChecked(); }));
+       }},
+      {"Player 1", [](QWidget* f) { Find<QWidget>(f, "optPlayer(0)")->setFocus(); }},
+      {"auto-fire box", [](QWidget* f) { Find<QWidget>(f, "Check1(0)")->setFocus(); }},
+      {"Combos", [](QWidget* f) { Find<QWidget>(f, "btnCombos")->setFocus(); }},
+      {"Soul Edge", [](QWidget* f) { Find<QWidget>(f, "btnSoulEdge")->setFocus(); }},
+      {"a layout", [](QWidget* f) { Find<QWidget>(f, "btnDefault(3)")->setFocus(); }},
+      {"Auto Fire All", [](QWidget* f) { Find<QWidget>(f, "chkAutoFire")->setFocus(); }},
+  };
+  for (const Case& c : cases) {
+    auto f = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    c.focus(f.get());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << c.what;
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(f->result(), QDialog::Accepted) << c.what;
+    EXPECT_FALSE(f->isVisible()) << c.what;
+    EXPECT_EQ(Boxes(f.get()), std::vector<bool>(13, false)) << c.what;
+    EXPECT_EQ(ReadBytes(dir / "controller.cfg").find("b1"), std::string::npos) << c.what;  // no auto-fire
+  }
+}
+
+// "&Combos" puts the focus in the definitions; "<< &Back" returns to a main
+// area where Enter is "Accept" and never opens the panel again.
+TEST_F(FormControllerTest, TheCombosPanelTakesTheFocusAndBackLeavesEnterToAccept) {
+  for (bool byKeys : {true, false}) {
+    WriteBytes(dir / "controller.cfg", Crlf({"[player1]", "coin=k6"}));
+    auto f = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    auto* panel = Find<QWidget>(f.get(), "frmCombos");
+    auto* combos = Find<QPlainTextEdit>(f.get(), "txtCombos");
+    if (byKeys) {
+      QTest::keyClick(f.get(), Qt::Key_C, Qt::AltModifier);
+    } else {
+      Click(f.get(), "btnCombos");
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return panel->isVisible(); })) << byKeys;  // a mnemonic clicks animated
+    EXPECT_TRUE(combos->hasFocus()) << byKeys;
+    QTest::keyClicks(combos, QStringLiteral("1=d"));
+    QTest::keyClick(combos, Qt::Key_Return);
+    EXPECT_EQ(combos->toPlainText(), QStringLiteral("1=d\n")) << byKeys;
+    if (byKeys) {
+      QTest::keyClick(combos, Qt::Key_B, Qt::AltModifier);
+    } else {
+      Click(f.get(), "btnBack");
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return !panel->isVisible(); })) << byKeys;
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << byKeys;
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible()) << byKeys;
+    EXPECT_EQ(f->result(), QDialog::Accepted) << byKeys;
+    EXPECT_NE(ReadBytes(dir / "controller.cfg").find("1=d"), std::string::npos) << byKeys;
+  }
+}
+
+// Row by row, left to right, whatever order the controls were made in: the
+// players (one stop, as an option group) start the top row, each row of
+// auto-fire boxes comes before its row of lists, the layouts end it all.
+// Disabled "Use Kaillera" and hidden "Use DirectX" take no stop.
+TEST_F(FormControllerTest, TabFollowsTheReadingOrder) {
+  auto f = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  EXPECT_EQ(test::TabCycle(Find<QWidget>(f.get(), "optPlayer(0)")),
+            (std::vector<std::string>{
+                "optPlayer(0)", "cmbKey(0)",   "cmbKey(1)",    "cmbKey(2)",     "cmbKey(3)",     "Check1(0)",
+                "Check1(1)",    "Check1(2)",   "Check1(6)",    "cmbKey(8)",     "cmbKey(9)",     "cmbKey(10)",
+                "cmbKey(14)",   "cmbKey(7)",   "Check1(3)",    "Check1(4)",     "Check1(5)",     "Check1(7)",
+                "cmbKey(5)",    "cmbKey(4)",   "cmbKey(11)",   "cmbKey(12)",    "cmbKey(13)",    "cmbKey(15)",
+                "cmbKey(6)",    "cmbKey(16)",  "cmbKey(17)",   "cmbKey(18)",    "cmbKey(19)",    "cmbKey(20)",
+                "btnCombos",    "Check1(8)",   "Check1(9)",    "Check1(10)",    "Check1(11)",    "Check1(12)",
+                "btnSoulEdge",  "chkAutoFire", "btnOK",        "btnClose",      "btnDefault(0)", "btnDefault(1)",
+                "btnDefault(3)", "btnDefault(4)", "btnDefault(2)"}));
+}
+
+// Definitions of blanks alone are no combos, on the first save as on the next:
+// no "[combos]" section and no assignments, whatever the players' boxes hold.
+TEST_F(FormControllerTest, BlankCombosAreNoCombosOnEverySave) {
+  WriteBytes(dir / "controller.cfg", Crlf({"[combos]", "1=d", "[player1]", "coin=k6", "c1=k1e"}));
+  std::string saves[2];
+  for (int n = 0; n < 2; ++n) {
+    auto f = Open();
+    if (n == 0) Find<QPlainTextEdit>(f.get(), "txtCombos")->setPlainText(QStringLiteral("  \n \n\n"));
+    Click(f.get(), "btnOK");
+    saves[n] = ReadBytes(dir / "controller.cfg");
+  }
+  EXPECT_EQ(saves[0].find("[combos]"), std::string::npos) << saves[0];
+  EXPECT_EQ(saves[0].find("c1="), std::string::npos) << saves[0];
+  EXPECT_EQ(saves[1], saves[0]);
 }
 
 TEST_F(FormControllerTest, TheCreditOpensItsAddress) {

@@ -2,9 +2,13 @@
 // What every form test does: find a control by its name, wait for a condition.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 namespace vorn::test {
 
@@ -23,6 +27,28 @@ inline std::string Indexed(const char* name, int index) { return std::string(nam
 template <typename F>
 bool WaitFor(F done, int ms = 5000) {
   return QTest::qWaitFor(done, ms);
+}
+
+// The user opens `list` and chooses the entry it already shows, with the keyboard.
+inline void ChooseShownEntry(QComboBox* list) {
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);  // opens the list
+  EXPECT_TRUE(QTest::qWaitFor([list] { return list->view()->isVisible(); }, 2000));
+  QTest::keyClick(list->view(), Qt::Key_Return);
+}
+
+// The names of the controls that Tab visits from `first`, once round; the
+// window must be active.
+inline std::vector<std::string> TabCycle(QWidget* first) {
+  std::vector<std::string> names;
+  first->setFocus(Qt::TabFocusReason);
+  QWidget* at = first;
+  do {
+    names.push_back(at->objectName().toStdString());
+    QTest::keyClick(at, Qt::Key_Tab);
+    at = QApplication::focusWidget();
+  } while (at && at != first && names.size() < 100);
+  return names;
 }
 
 }  // namespace vorn::test

@@ -172,6 +172,37 @@ TEST(FormGlide, TickRulesResolutionAndRateTickTheirSwitchesAndNothingElseTicks) 
   EXPECT_EQ(Keys(again), "BackSpace |Tab|Clear|Return|Shift|");
 }
 
+// Choosing the resolution the list already shows ticks "Resolution:", as the
+// reset's choice of it does; the filtering list ticks nothing.
+TEST(FormGlide, ChoosingTheShownResolutionTicksItsSwitch) {
+  Fixture fx;
+  FormGlide form(fx.where, fx.desktop);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (auto [list, ticked] : {std::pair{"cmbResolution", true}, {"cmbFiltering", false}}) {
+    Check(form, 0)->setChecked(false);
+    Check(form, 1)->setChecked(false);
+    QCoreApplication::processEvents();
+    test::ChooseShownEntry(List(form, list));
+    EXPECT_EQ(Check(form, 0)->isChecked(), ticked) << list;
+    EXPECT_FALSE(Check(form, 1)->isChecked()) << list;
+  }
+}
+
+// Row by row: each check box before its own list or box, the toggle key of a
+// feature after it.
+TEST(FormGlide, TabFollowsTheReadingOrder) {
+  Fixture fx;
+  FormGlide form(fx.where, fx.desktop);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(test::TabCycle(Check(form, 0)),
+            (std::vector<std::string>{"Check1(0)", "cmbResolution", "Check1(1)", "cmbFiltering", "cmbKey(1)",
+                                      "Check1(2)", "cmbKey(2)", "Check1(3)", "cmbKey(3)", "Check1(4)", "cmbKey(4)",
+                                      "Check1(5)", "cmbKey(5)", "Check1(6)", "Text1(6)", "Command3", "Command1",
+                                      "Command2"}));
+}
+
 TEST(FormGlide, RateBoxTakesFourDigitsAndNothingElse) {
   Fixture fx;
   FormGlide form(fx.where, fx.desktop);

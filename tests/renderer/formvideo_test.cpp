@@ -192,6 +192,71 @@ TEST(FormVideo, PresetFillsTheSizeBoxesAndTypingTicksItsSwitch) {
   }
 }
 
+// Choosing the entry a list already shows is a choice: the preset is applied
+// again and every list ticks its switch, as "Reset to Default" does.
+TEST(FormVideo, ChoosingTheShownEntryAppliesItAgain) {
+  Fixture fx;
+  FormVideo form(fx.where, fx.desktop);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QCheckBox* windowSize = Check(form, 6);
+  Text(form, 2)->setText(QStringLiteral("1000"));
+  Text(form, 3)->setText(QStringLiteral("9"));
+  windowSize->click();
+  ASSERT_EQ(List(form, "Combo1")->currentText(), QStringLiteral("640 x 480"));
+  test::ChooseShownEntry(List(form, "Combo1"));
+  EXPECT_EQ(Text(form, 2)->text(), QStringLiteral("640"));
+  EXPECT_EQ(Text(form, 3)->text(), QStringLiteral("480"));
+  EXPECT_TRUE(windowSize->isChecked());
+
+  struct ListCase {
+    const char* list;
+    int ticked;  // -1: none
+  };
+  for (ListCase c : {ListCase{"cmbScanLines", 7}, {"cmbTextureType", 9}, {"cmbCaching", 10}, {"cmbFiltering", 11},
+                     {"cmbTurnDisplay", -1}, {"cmbBlending", -1}}) {
+    for (int i = 0; i <= 12; ++i)
+      if (Check(form, i)->isChecked()) Check(form, i)->click();
+    QCoreApplication::processEvents();
+    test::ChooseShownEntry(List(form, c.list));
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(Check(form, i)->isChecked(), i == c.ticked) << c.list << " " << i;
+  }
+}
+
+// Each check box comes before its own box or list; the columns one after the
+// other; the colour-depth group is one stop, as an option group is.
+TEST(FormVideo, TabFollowsTheReadingOrder) {
+  Fixture fx;
+  FormVideo form(fx.where, fx.desktop);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(test::TabCycle(Check(form, 1)),
+            (std::vector<std::string>{"Check1(1)", "Check1(0)", "Check1(4)", "Check1(5)", "Check1(8)", "Text1(0)",
+                                      "Check1(11)", "cmbFiltering", "Check1(9)", "cmbTextureType", "Check1(10)",
+                                      "cmbCaching", "Check1(12)", "Check1(2)", "Check1(6)", "Text1(2)", "Text1(3)",
+                                      "Combo1", "Check1(3)", "Option1(0)", "cmbTurnDisplay",
+                                      "cmbBlending", "Check1(7)", "cmbScanLines", "Command3", "Command1",
+                                      "Command2"}));
+}
+
+// A number no box can hold is unusable: its box keeps what it showed, its
+// switch is ticked all the same, and "Accept" writes the box's value.
+TEST(FormVideo, ANumberNoBoxHoldsLeavesItsBoxUnchanged) {
+  Fixture fx;
+  WriteBytes(fx.File(), "XSize = 800\r\nYSize = 1e400\r\nFramerateManual = 1" + std::string(308, '0') +
+                            "\r\nFramerateManual = " + std::string(2'000'000, '9') + "\r\n");
+  FormVideo form(fx.where, fx.desktop);
+  EXPECT_EQ(Text(form, 2)->text(), QStringLiteral("800"));
+  EXPECT_EQ(Text(form, 3)->text(), QStringLiteral("480"));
+  EXPECT_EQ(Text(form, 0)->text(), QStringLiteral("100"));
+  EXPECT_TRUE(Check(form, 6)->isChecked());
+  EXPECT_TRUE(Check(form, 8)->isChecked());
+  Button(form, "Command1")->click();
+  const std::string written = ReadBytes(fx.File());
+  EXPECT_NE(written.find("\r\nXSize = 800\r\nYSize = 480\r\n"), std::string::npos) << written.substr(0, 400);
+  EXPECT_NE(written.find("\r\nFramerateManual = 100\r\n"), std::string::npos) << written.substr(0, 400);
+}
+
 TEST(FormVideo, NumberBoxesTakeFourDigitsAndNothingElse) {
   Fixture fx;
   FormVideo form(fx.where, fx.desktop);

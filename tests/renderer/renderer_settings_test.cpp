@@ -185,6 +185,15 @@ TEST(RendererSettingsReader, AppliesEachLineAsItsKeySays) {
       {{"XSize = wide"}, [](auto& s) { s.WindowSizeOn = true; s.XSize = "0"; }},
       {{"FramerateManual = 1e2"}, [](auto& s) { s.FramerateManualOn = true; s.FramerateManual = "100"; }},
       {{"FramerateManual = -60"}, [](auto& s) { s.FramerateManualOn = true; s.FramerateManual = "-60"; }},
+      // A number no number box holds leaves its text; the switch still goes on.
+      {{"XSize = -2147483648", "YSize = 0.25"},
+       [](auto& s) { s.WindowSizeOn = true; s.XSize = "-2147483648"; s.YSize = "0.25"; }},
+      {{"YSize = 1e400"}, [](auto& s) { s.WindowSizeOn = true; }},
+      {{"XSize = 123456789012"}, [](auto& s) { s.WindowSizeOn = true; }},
+      {{"XSize = 1" + std::string(308, '0')}, [](auto& s) { s.WindowSizeOn = true; }},
+      {{"YSize = " + std::string(2'000'000, '7')}, [](auto& s) { s.WindowSizeOn = true; }},
+      {{"FramerateManual = 1e-300"}, [](auto& s) { s.FramerateManualOn = true; }},
+      {{"FramerateManual = 75", "FramerateManual = 1e400"}, [](auto& s) { s.FramerateManualOn = true; s.FramerateManual = "75"; }},
       // The later line wins.
       {{"Filtering = 1", "Filtering = 2", "XSize = 320", "XSize = 400"},
        [](auto& s) { s.FilteringOn = s.WindowSizeOn = true; s.Filtering = 2; s.XSize = "400"; }},
@@ -193,7 +202,7 @@ TEST(RendererSettingsReader, AppliesEachLineAsItsKeySays) {
     RendererSettings expected = SwitchesOff();
     c.expect(expected);
     RendererSettings got = Read(c.lines);
-    EXPECT_EQ(got, expected) << c.lines.front();
+    EXPECT_EQ(got, expected) << c.lines.front().substr(0, 40);
   }
 }
 
