@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "launcher/catalogue.h"
 #include "common/detection.h"
 #include "launcher/launch.h"
+#include "input/pad_actions.h"
 
 class QAction;
 class QButtonGroup;
@@ -24,6 +26,8 @@ class QTimer;
 namespace vorn {
 
 class Desktop;
+class FormArcade;
+class Gamepad;
 class PictureLoader;
 
 // The launcher's only top-level window: game list, "Play", renderer choice,
@@ -58,6 +62,17 @@ class FormMain : public QMainWindow {
   // File > "Emulator &Folder...": the chooser, then the folder's start-up steps again.
   void ChooseEmulatorFolder();
 
+  // Arcade mode: the full-screen browser over this window, sharing its
+  // selection, "Play" and switches. Whether it is on is stored at once.
+  void OpenArcade();
+  void LeaveArcade();
+  // The command line's "--arcade": arcade mode opens once the window is up.
+  void OpenArcadeOnShow() { arcadeOnShow_ = true; }
+  FormArcade* Arcade() const { return arcade_; }
+  Gamepad* Pad() const { return pad_; }
+  // The program the last launch started has not ended: the pad is its.
+  bool EmulatorRunning() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -88,6 +103,19 @@ class FormMain : public QMainWindow {
   bool AskForEmulatorFolder();
   void OnOutputWatchTick();
   void ShowOutputViewer(const std::string& path);
+  void OnPadAction(PadAction action);
+  void JumpInitial(int direction);
+  void AfterLaunchStarted(long processId);
+  void OnEmulatorWatchTick();
+
+  class ArcadeLink;
+  std::unique_ptr<ArcadeLink> arcadeLink_;
+  FormArcade* arcade_ = nullptr;
+  Gamepad* pad_ = nullptr;
+  bool arcadeOnShow_ = false;
+  bool padStarting_ = false;
+  long launchedProcess_ = 0;
+  QTimer* tmrEmulator_ = nullptr;  // brings arcade mode back when the emulator ends
 
   std::optional<std::string> commandLineFolder_;
   OutputWatch outputWatch_;

@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
                                                  "output; exit with 1 on an error."),
                                   QStringLiteral("N"));
   parser.addOptions({help, version, folder, list, launch});
+  // Arcade mode from the start: the full-screen browser for a pad or the arrow keys.
+  const QCommandLineOption arcade(QStringLiteral("arcade"),
+                                  QStringLiteral("Open arcade mode, the full-screen game browser, at start."));
+  parser.addOption(arcade);
   if (!parser.parse(arguments)) {
     Print(stderr, "vornfe: " + S(parser.errorText()) + "\nTry 'vornfe --help'.");
     return 2;
@@ -179,6 +183,7 @@ int main(int argc, char** argv) {
   vorn::FormMain window(*store, programFolder, vorn::SystemDesktop());
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
   window.Startup();
+  if (parser.isSet(arcade)) window.OpenArcadeOnShow();
   window.show();
   return app.exec();
 }
