@@ -85,7 +85,7 @@ QRect FormArcade::PictureBox() const {
   const int u = Unit(), margin = 4 * u;
   const int columnWidth = width() * 56 / 100 - margin;
   int w = columnWidth, h = w * 3 / 4;
-  const int maxHeight = height() * 64 / 100;
+  const int maxHeight = height() * 58 / 100;
   if (h > maxHeight) {
     h = maxHeight;
     w = h * 4 / 3;

@@ -18,8 +18,8 @@ struct Sdl {
   decltype(&SDL_GameControllerClose) ControllerClose = nullptr;
   decltype(&SDL_GameControllerGetJoystick) ControllerJoystick = nullptr;
   decltype(&SDL_JoystickInstanceID) JoystickInstance = nullptr;
-  decltype(&SDL_IsGameController) IsController = nullptr;
-  decltype(&SDL_NumJoysticks) NumJoysticks = nullptr;
+  decltype(&SDL_PumpEvents) PumpEvents = nullptr;
+  decltype(&SDL_FlushEvents) FlushEvents = nullptr;
   bool loaded = false;
 };
 
@@ -40,8 +40,8 @@ const Sdl& LoadSdl() {
                get(s.QuitSubSystem, "SDL_QuitSubSystem") && get(s.PollEvent, "SDL_PollEvent") &&
                get(s.ControllerOpen, "SDL_GameControllerOpen") && get(s.ControllerClose, "SDL_GameControllerClose") &&
                get(s.ControllerJoystick, "SDL_GameControllerGetJoystick") &&
-               get(s.JoystickInstance, "SDL_JoystickInstanceID") && get(s.IsController, "SDL_IsGameController") &&
-               get(s.NumJoysticks, "SDL_NumJoysticks");
+               get(s.JoystickInstance, "SDL_JoystickInstanceID") && get(s.PumpEvents, "SDL_PumpEvents") &&
+               get(s.FlushEvents, "SDL_FlushEvents");
     return s;
   }();
   return sdl;
@@ -104,11 +104,11 @@ void Gamepad::Reschedule() {
 void Gamepad::Poll() {
   if (!started_) return;
   SDL_Event e;
-  while (LoadSdl().PollEvent(&e)) Handle(&e, true);
+  while (LoadSdl().PollEvent(&e)) Handle(&e);
   if (auto repeat = repeat_.Due(clock_.elapsed())) emit Action(*repeat);
 }
 
-void Gamepad::Handle(const void* event, bool act) {
+void Gamepad::Handle(const void* event) {
   const Sdl& sdl = LoadSdl();
   const SDL_Event& e = *static_cast<const SDL_Event*>(event);
   switch (e.type) {
@@ -130,13 +130,13 @@ void Gamepad::Handle(const void* event, bool act) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (auto action = ActionForButton(ButtonOf(e.cbutton.button)); action && act) Press(*action);
+      if (auto action = ActionForButton(ButtonOf(e.cbutton.button))) Press(*action);
       break;
     case SDL_CONTROLLERBUTTONUP:
       if (auto action = ActionForButton(ButtonOf(e.cbutton.button))) Release(*action);
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (act && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY))
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
         Stick(e.caxis.axis, e.caxis.value);
       break;
     default:
@@ -168,9 +168,12 @@ void Gamepad::Stick(int axis, int value) {
 
 void Gamepad::Discard() {
   if (!started_) return;
-  // Pads plugged in or out meanwhile are still noticed; presses are dropped.
-  SDL_Event e;
-  while (LoadSdl().PollEvent(&e)) Handle(&e, false);
+  const Sdl& sdl = LoadSdl();
+  // Reads the pads, then drops their presses and stick moves; pads plugged
+  // in or out meanwhile stay queued. (A poll nested in Poll's own would stop
+  // at the mark SDL leaves after its last read and see none of them.)
+  sdl.PumpEvents();
+  sdl.FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
   repeat_.Clear();
   stick_[0] = stick_[1] = StickHold::None;
 }

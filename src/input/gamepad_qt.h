@@ -42,7 +42,7 @@ class Gamepad : public QObject {
   void Action(vorn::PadAction action);
 
  private:
-  void Handle(const void* sdlEvent, bool act);
+  void Handle(const void* sdlEvent);  // one SDL_Event
   void Press(PadAction action);
   void Release(PadAction action);
   void Stick(int axis, int value);

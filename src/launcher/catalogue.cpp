@@ -333,9 +333,10 @@ std::optional<int> JumpToInitialRun(const std::vector<std::string>& texts, int s
       if (initial(i) != initial(selected)) return i;
     return std::nullopt;
   }
-  // Back past the start of the selected run, then to the start of the run before it.
+  // To the start of the selected run; from there, to the start of the run before it.
   int i = selected;
   while (i > 0 && initial(i - 1) == initial(selected)) --i;
+  if (i != selected) return i;
   if (i == 0) return std::nullopt;
   int start = i - 1;
   while (start > 0 && initial(start - 1) == initial(i - 1)) --start;

@@ -78,10 +78,10 @@ GameList FillGameList(const std::string& vornVer, const std::string& appPath, co
 // blank, or the first character when there is none. nullopt: no match.
 std::optional<int> FindByTitleInitial(const std::vector<std::string>& texts, int selected, char32_t key);
 
-// A pad's shoulder buttons: the first entry of the next run of texts whose
-// initials differ from the selected one's (`direction` +1), or of the run
-// before the selected one's (-1); runs follow the list's order, and initials
-// compare without regard to case. nullopt at either end of the list.
+// A pad's shoulder buttons, over runs of neighbouring texts with the same
+// initial (list order, case ignored): +1 goes to the first entry of the next
+// run; -1 to the first entry of the selected run, or from there to the first
+// of the run before. nullopt where there is nowhere to go.
 std::optional<int> JumpToInitialRun(const std::vector<std::string>& texts, int selected, int direction);
 
 }  // namespace vorn

@@ -744,12 +744,14 @@ void FormMain::OnPadAction(PadAction action) {
   // The emulator owns the pad while it runs, and a pad pressed while another
   // program is in front is not meant for the launcher.
   if (EmulatorRunning()) return;
+  // Nor is one pressed while a dialog of ours, or another program, is in front.
   QWidget* active = QApplication::activeWindow();
-  if (arcade_ && active == arcade_) {
+  if (QApplication::activeModalWidget() || (active != this && (!arcade_ || active != arcade_))) return;
+  // Arcade mode covers the main window: the pad is its while it is open.
+  if (arcade_ && arcade_->isVisible()) {
     arcade_->Act(action);
     return;
   }
-  if (active != this) return;  // a dialog of ours takes no pad input
   const int count = cmbGames_->count();
   switch (action) {
     case PadAction::Up:
