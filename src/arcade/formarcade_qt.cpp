@@ -368,7 +368,14 @@ void FormArcade::PaintMenu(QPainter& p) {
 void FormArcade::PaintMessage(QPainter& p) {
   const int u = Unit();
   p.fillRect(rect(), QColor(0, 0, 0, 190));
-  const QRect box(width() * 12 / 100, height() * 15 / 100, width() * 76 / 100, height() * 70 / 100);
+  // As tall as the text needs, up to most of the screen.
+  const int boxWidth = width() * 76 / 100;
+  const QFont textFont = Font(3 * u + u / 2);
+  const int textHeight = QFontMetrics(textFont)
+                             .boundingRect(QRect(0, 0, boxWidth - 10 * u, height()), Qt::TextWordWrap, message_->second)
+                             .height();
+  const int boxHeight = std::clamp(textHeight + 25 * u, 35 * u, height() * 80 / 100);
+  const QRect box((width() - boxWidth) / 2, (height() - boxHeight) / 2, boxWidth, boxHeight);
   QPainterPath frame;
   frame.addRoundedRect(box, 2 * u, 2 * u);
   p.fillPath(frame, kPanel);
@@ -378,7 +385,7 @@ void FormArcade::PaintMessage(QPainter& p) {
   p.setFont(Font(5 * u, true));
   p.setPen(kAccent);
   p.drawText(QRect(inner.left(), inner.top(), inner.width(), 7 * u), Qt::AlignLeft | Qt::AlignVCenter, message_->first);
-  p.setFont(Font(3 * u + u / 2));
+  p.setFont(textFont);
   p.setPen(kText);
   p.drawText(QRect(inner.left(), inner.top() + 9 * u, inner.width(), inner.height() - 17 * u),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, message_->second);

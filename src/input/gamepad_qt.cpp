@@ -87,7 +87,8 @@ bool Gamepad::Start() {
   if (started_) return true;
   const Sdl& sdl = LoadSdl();
   if (!sdl.loaded) return false;
-  // Qt keeps its own signal handling; a pad's rumble and sensors are not used.
+  // Qt keeps its own signal handling. SDL has no window of its own here, so
+  // events come whichever window is in front: the launcher decides which to take.
   sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (sdl.InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
