@@ -131,7 +131,8 @@ void FormArcade::RequestPicture() {
   for (const auto& c : pictures.choices) choices << Q(c);
   slides_ = pictures.slides;
   if (slides_.size() > 1) tmrSlides_->start(std::max(pictures.slideIntervalMs, 100));
-  if (!loader_->Request(choices, PictureBox().size() * devicePixelRatioF())) loader_->Cancel();
+  requestedSize_ = PictureBox().size() * devicePixelRatioF();
+  if (!loader_->Request(choices, requestedSize_)) loader_->Cancel();
 }
 
 void FormArcade::OnPictureReady(const QString&, const QImage& image) {
@@ -228,7 +229,8 @@ void FormArcade::keyPressEvent(QKeyEvent* event) {
 
 void FormArcade::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (isVisible()) RequestPicture();  // decoded anew at the new size
+  // Decoded anew for a picture box of another size.
+  if (isVisible() && shownIndex_ >= 0 && PictureBox().size() * devicePixelRatioF() != requestedSize_) RequestPicture();
 }
 
 void FormArcade::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 // beyond what is on show: the list, the selection, "Play" and the switches
 // are the host's.
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -69,6 +70,7 @@ class FormArcade : public QWidget {
   std::vector<std::string> texts_;
   int shownIndex_ = -1;
   QImage picture_;
+  QSize requestedSize_;  // the size the shown game's pictures are decoded at
   std::vector<std::string> slides_;
   int slide_ = 0;
   bool slideRequested_ = false;

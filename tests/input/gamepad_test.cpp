@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "common/qtext_qt.h"
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
+#include "formkit/picture_loader_qt.h"
 #include "launcher/formmain_qt.h"
 #include "testutil.h"
 
@@ -284,6 +287,38 @@ TEST(Gamepad, ArcadeMenuSetsTheMainWindowsSwitches) {
   EXPECT_FALSE(arcade->isVisible());
   EXPECT_TRUE(l.window.isVisible());
   EXPECT_EQ(l.store.Read("Settings", "ArcadeMode", ""), "0");
+}
+
+TEST(ArcadeMode, ShowsTheGamesPicturesInTurn) {
+  TempDir dir;
+  for (const char* name : {"shots/SFEX/a.jpg", "shots/SFEX/b.jpg"}) {
+    std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(Q(dir / name), "JPG"));
+  }
+  PadLauncher l(dir);
+  l.store.Set("Settings", "ShotInterval", "50");
+  l.window.Startup();  // again, for the interval
+  l.Games()->setCurrentIndex(1);  // "2 Street Fighter EX (ASIA)", rom set SFEX
+  l.window.OpenArcade();
+  FormArcade* arcade = l.window.Arcade();
+  auto* loader = test::Find<PictureLoader>(arcade, "arcadePictureLoader");
+  QSignalSpy ready(loader, &PictureLoader::Ready);
+  // The slides follow one another, decoded for the browser's own picture box.
+  ASSERT_TRUE(test::WaitFor([&] { return ready.size() >= 3; }));
+  std::vector<std::string> shown;
+  for (const auto& r : ready) shown.push_back(std::filesystem::path(S(r[0].toString())).filename().string());
+  EXPECT_EQ(shown[0], "a.jpg");
+  EXPECT_EQ(shown[1], "b.jpg");
+  EXPECT_EQ(shown[2], "a.jpg");
+  EXPECT_GT(ready[0][1].value<QImage>().width(), 100);
+
+  // A game without pictures: no slideshow.
+  QTest::keyClick(arcade, Qt::Key_Up);
+  ready.clear();
+  QTest::qWait(200);
+  EXPECT_TRUE(ready.isEmpty());
 }
 
 // The pads people use most, in the mapping database of the SDL the launcher
