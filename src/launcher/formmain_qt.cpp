@@ -111,11 +111,7 @@ QStringList PreviewChoices(const PreviewPlan& plan) {
 class FormMain::ArcadeLink : public ArcadeHost {
  public:
   explicit ArcadeLink(FormMain& w) : w_(w) {}
-  std::vector<std::string> GameTexts() const override {
-    std::vector<std::string> texts;
-    for (int i = 0; i < w_.cmbGames_->count(); ++i) texts.push_back(S(w_.cmbGames_->itemText(i)));
-    return texts;
-  }
+  std::vector<std::string> GameTexts() const override { return w_.GameTexts(); }
   int SelectedGame() const override { return w_.cmbGames_->currentIndex(); }
   void SelectGame(int index) override {
     if (index >= 0) w_.cmbGames_->setCurrentIndex(index);
@@ -411,6 +407,13 @@ bool FormMain::GameSetting() const { return chkGameSetting_->isChecked(); }
 
 std::string FormMain::SelectedGameText() const { return S(cmbGames_->currentText()); }
 
+std::vector<std::string> FormMain::GameTexts() const {
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
+  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
+  return texts;
+}
+
 Renderer FormMain::SelectedRenderer() const {
   if (options_[1]->isChecked()) return Renderer::OGL;
   if (options_[2]->isChecked()) return Renderer::Glide;
@@ -591,10 +594,7 @@ void FormMain::SearchByInitial(const QKeyEvent& key) {
   if (!typed.isEmpty() && QChar::isPrint(typed.front())) c = typed.front();
   else if (key.key() > 0x20 && key.key() < 0x100) c = static_cast<char32_t>(key.key());
   if (c == 0) return;
-  std::vector<std::string> texts;
-  texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
-  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
-  if (auto found = FindByTitleInitial(texts, cmbGames_->currentIndex(), c)) cmbGames_->setCurrentIndex(*found);
+  if (auto found = FindByTitleInitial(GameTexts(), cmbGames_->currentIndex(), c)) cmbGames_->setCurrentIndex(*found);
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -735,9 +735,7 @@ void FormMain::OnEmulatorWatchTick() {
 }
 
 void FormMain::JumpInitial(int direction) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
-  if (auto to = JumpToInitialRun(texts, cmbGames_->currentIndex(), direction)) cmbGames_->setCurrentIndex(*to);
+  if (auto to = JumpToInitialRun(GameTexts(), cmbGames_->currentIndex(), direction)) cmbGames_->setCurrentIndex(*to);
 }
 
 void FormMain::OnPadAction(PadAction action) {

@@ -47,6 +47,7 @@ class FormMain : public QMainWindow {
   const std::string& VornVer() const { return vornVer_; }
   bool GameSetting() const;
   std::string SelectedGameText() const;
+  std::vector<std::string> GameTexts() const;  // the game list, top to bottom
   const std::string& CurrentPicturePath() const { return currentPicture_; }
 
   // The handlers, public so the menu, buttons and tests reach the same code.
