@@ -548,6 +548,7 @@ void FormMain::Launch() {
   LaunchResult result = RunLaunch(state, [this](int ms) { desktop_.Wait(ms); });
   QApplication::restoreOverrideCursor();
   AfterLaunchStarted(result.processId);
+  if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
   // An error that arrives after the fixed wait is shown when it comes.
   outputWatch_ = OutputWatch::After(state, result);
