@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 15> kPrefs = {{
+constexpr std::array<PrefInfo, 16> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -27,6 +27,7 @@ constexpr std::array<PrefInfo, 15> kPrefs = {{
     {"Settings", "EmulatorTitle", ""},
     {"Settings", "WineCommand", "wine"},
     {"Settings", "WinePrefix", ""},
+    {"Settings", "ArcadeMode", "0"},
 }};
 
 }  // namespace

@@ -25,6 +25,7 @@ enum class Pref {
   EmulatorTitle,  // the emulator window's whole caption; set by hand, never written
   WineCommand,
   WinePrefix,
+  ArcadeMode,  // "1" while arcade mode is on: it opens again at the next start
 };
 
 struct PrefInfo {

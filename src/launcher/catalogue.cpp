@@ -358,4 +358,27 @@ std::optional<int> FindByTitleInitial(const std::vector<std::string>& texts, int
   return std::nullopt;
 }
 
+std::optional<int> JumpToInitialRun(const std::vector<std::string>& texts, int selected, int direction) {
+  const int count = static_cast<int>(texts.size());
+  if (selected < 0 || selected >= count) return std::nullopt;
+  auto initial = [&](int i) -> std::optional<char32_t> {
+    auto c = TitleInitial(texts[static_cast<std::size_t>(i)]);
+    if (c) return FoldCase(*c);
+    return std::nullopt;
+  };
+  if (direction > 0) {
+    for (int i = selected + 1; i < count; ++i)
+      if (initial(i) != initial(selected)) return i;
+    return std::nullopt;
+  }
+  // To the start of the selected run; from there, to the start of the run before it.
+  int i = selected;
+  while (i > 0 && initial(i - 1) == initial(selected)) --i;
+  if (i != selected) return i;
+  if (i == 0) return std::nullopt;
+  int start = i - 1;
+  while (start > 0 && initial(start - 1) == initial(i - 1)) --start;
+  return start;
+}
+
 }  // namespace vorn

@@ -90,4 +90,10 @@ GameList CompleteGameList(GameListSource source);
 // blank, or the first character when there is none. nullopt: no match.
 std::optional<int> FindByTitleInitial(const std::vector<std::string>& texts, int selected, char32_t key);
 
+// A pad's shoulder buttons, over runs of neighbouring texts with the same
+// initial (list order, case ignored): +1 goes to the first entry of the next
+// run; -1 to the first entry of the selected run, or from there to the first
+// of the run before. nullopt where there is nowhere to go.
+std::optional<int> JumpToInitialRun(const std::vector<std::string>& texts, int selected, int direction);
+
 }  // namespace vorn

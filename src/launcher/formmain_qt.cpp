@@ -21,9 +21,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "arcade/browse.h"
+#include "arcade/formarcade_qt.h"
 #include "background/formbezel_qt.h"
 #include "common/branding.h"
 #include "common/files.h"
+#include "common/platform/platform.h"
 #include "common/qtext_qt.h"
 #include "coreopts/coreoptions.h"
 #include "controller/formcontroller_qt.h"
@@ -36,6 +39,7 @@
 #include "formkit/picture_loader_qt.h"
 #include "history/formhistory_qt.h"
 #include "common/versions.h"
+#include "input/gamepad_qt.h"
 #include "launcher/icon.h"
 #include "launcher/launch.h"
 #include "common/preferences.h"
@@ -54,6 +58,9 @@ constexpr int kClientHeight = Px(1515);
 constexpr int kPreviewWidth = Px(4935);
 constexpr int kPreviewHeight = Px(3240);
 constexpr int kDropDownHeight = 300;
+// SDL's start reads the input devices: it waits until the window is up.
+constexpr int kPadStartDelayMs = 200;
+constexpr int kEmulatorWatchMs = 500;
 
 QPushButton* PushLook(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QPushButton(Q(caption), parent);
@@ -93,7 +100,54 @@ QIcon LauncherIcon() {
   return icon;
 }
 
+// The pictures a preview plan gives, in the order they are tried: the first
+// that loads is shown.
+QStringList PreviewChoices(const PreviewPlan& plan) {
+  QStringList choices{Q(plan.picture)};
+  if (plan.alternative) choices.prepend(Q(*plan.alternative));
+  if (!plan.slides.empty()) choices.prepend(Q(plan.slides.front()));
+  return choices;
+}
+
 }  // namespace
+
+// What arcade mode reaches of the main window: its own controls and handlers.
+class FormMain::ArcadeLink : public ArcadeHost {
+ public:
+  explicit ArcadeLink(FormMain& w) : w_(w) {}
+  std::vector<std::string> GameTexts() const override { return w_.GameTexts(); }
+  int SelectedGame() const override { return w_.cmbGames_->currentIndex(); }
+  void SelectGame(int index) override {
+    if (index >= 0) w_.cmbGames_->setCurrentIndex(index);
+  }
+  void JumpInitial(int direction) override { w_.JumpInitial(direction); }
+  Pictures PicturesOf(int index) const override {
+    const PreviewPlan plan = PlanPreview(w_.appPath_, w_.catalogue_, w_.vornVer_, S(w_.cmbGames_->itemText(index)));
+    Pictures pictures;
+    for (const QString& c : PreviewChoices(plan)) pictures.choices.push_back(S(c));
+    pictures.slides = plan.slides;
+    pictures.slideIntervalMs = w_.tmrImages_->interval();
+    return pictures;
+  }
+  std::string ReleaseLine() const override { return S(w_.credits_[0]->text()); }
+  void Play() override {
+    if (w_.command1_->isEnabled()) w_.Launch();
+  }
+  MenuState Menu() const override {
+    MenuState state;
+    for (int i = 0; i < 3; ++i) state.rendererEnabled[i] = w_.options_[i]->isEnabled();
+    state.renderer = w_.SelectedRenderer();
+    state.gameSetting = w_.GameSetting();
+    return state;
+  }
+  void ChooseRenderer(Renderer r) override { w_.options_[static_cast<int>(r)]->click(); }
+  void SetGameSetting(bool on) override { w_.chkGameSetting_->setChecked(on); }
+  void Leave() override { w_.LeaveArcade(); }
+  void Quit() override { w_.close(); }
+
+ private:
+  FormMain& w_;
+};
 
 FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& desktop, QWidget* parent)
     : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop) {
@@ -107,6 +161,12 @@ FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& des
   tmrOutput_ = new QTimer(this);
   tmrOutput_->setInterval(kOutputWatchIntervalMs);
   connect(tmrOutput_, &QTimer::timeout, this, &FormMain::OnOutputWatchTick);
+  pad_ = new Gamepad(this);
+  pad_->setObjectName(QStringLiteral("gamepad"));
+  connect(pad_, &Gamepad::Action, this, &FormMain::OnPadAction);
+  tmrEmulator_ = new QTimer(this);
+  tmrEmulator_->setInterval(kEmulatorWatchMs);
+  connect(tmrEmulator_, &QTimer::timeout, this, &FormMain::OnEmulatorWatchTick);
   BuildMenus();
   BuildControls();
   SetPreviewShown(false);
@@ -115,6 +175,7 @@ FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& des
 FormMain::~FormMain() {
   // A list still being read lands in a call the object's end discards.
   if (listReader_.joinable()) listReader_.join();
+  delete arcade_;
 }
 
 void FormMain::BuildControls() {
@@ -286,6 +347,8 @@ void FormMain::BuildMenus() {
   connect(mnuOptionBezel_, &QAction::triggered, this, [this](bool on) {
     WritePref(store_, Pref::Bezel, on ? "True" : "False");
   });
+  QAction* arcade = MenuEntry(options, "mnuOptionsArcade", "&Arcade Mode", QKeySequence(Qt::Key_F11));
+  connect(arcade, &QAction::triggered, this, &FormMain::OpenArcade);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   QAction* about = MenuEntry(help, "mnuAbout", "&About Vorn...", QKeySequence(Qt::Key_F1));
@@ -314,6 +377,7 @@ void FormMain::Startup() {
     tmrImages_->setInterval(*interval);
 
   if (auto bezel = ReadPrefBoolean(store_, Pref::Bezel)) mnuOptionBezel_->setChecked(*bezel);
+  if (auto arcade = ReadSwitch(store_, Pref::ArcadeMode); arcade && *arcade) arcadeOnShow_ = true;
 
   if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(appPath_ + emu::kTrainer));
 
@@ -339,11 +403,26 @@ void FormMain::showEvent(QShowEvent* event) {
     if (!iconSet_) setWindowIcon(LauncherIcon());
     iconSet_ = true;
   });
+  if (!padStarting_) {
+    padStarting_ = true;
+    QTimer::singleShot(kPadStartDelayMs, pad_, [this] { pad_->Start(); });
+  }
+  if (arcadeOnShow_) {
+    arcadeOnShow_ = false;
+    QTimer::singleShot(0, this, &FormMain::OpenArcade);
+  }
 }
 
 bool FormMain::GameSetting() const { return chkGameSetting_->isChecked(); }
 
 std::string FormMain::SelectedGameText() const { return S(cmbGames_->currentText()); }
+
+std::vector<std::string> FormMain::GameTexts() const {
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
+  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
+  return texts;
+}
 
 Renderer FormMain::SelectedRenderer() const {
   if (options_[1]->isChecked()) return Renderer::OGL;
@@ -463,10 +542,8 @@ void FormMain::OnSelectionChanged() {
   PreviewPlan plan = PlanPreview(appPath_, catalogue_, vornVer_, SelectedGameText());
   // Each later choice replaces an earlier one that loads; the last one tried
   // is the current picture path even when nothing loads.
-  QStringList choices{Q(plan.picture)};
-  if (plan.alternative) choices.prepend(Q(*plan.alternative));
+  const QStringList choices = PreviewChoices(plan);
   pictures_ = plan.slides;
-  if (!pictures_.empty()) choices.prepend(Q(pictures_.front()));
   currentPicture_ = S(choices.front());
   if (plan.slideshow) tmrImages_->start(); else tmrImages_->stop();
   // Decoded off the UI thread: the height follows in OnPictureReady.
@@ -554,6 +631,7 @@ void FormMain::Launch() {
   LaunchResult result =
       RunLaunch(state, [this](int ms, const ProgramEnded& ended) { desktop_.Wait(ms, ended); });
   QApplication::restoreOverrideCursor();
+  AfterLaunchStarted(result.processId);
   if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
   if (result.busy) {
     Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
@@ -622,10 +700,7 @@ void FormMain::SearchByInitial(const QKeyEvent& key) {
   if (!typed.isEmpty() && QChar::isPrint(typed.front())) c = typed.front();
   else if (key.key() > 0x20 && key.key() < 0x100) c = static_cast<char32_t>(key.key());
   if (c == 0) return;
-  std::vector<std::string> texts;
-  texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
-  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
-  if (auto found = FindByTitleInitial(texts, cmbGames_->currentIndex(), c)) cmbGames_->setCurrentIndex(*found);
+  if (auto found = FindByTitleInitial(GameTexts(), cmbGames_->currentIndex(), c)) cmbGames_->setCurrentIndex(*found);
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -639,6 +714,7 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event) {
 
 void FormMain::closeEvent(QCloseEvent* event) {
   WaitForGameList();  // the stored game is the list's selection
+  if (arcade_) arcade_->hide();  // the launcher ends with this window
   if (!shutDown_) {
     shutDown_ = true;
     WriteShutdown(store_, {cmbGames_->currentIndex(), chkClose_->isChecked(), chkGameSetting_->isChecked(),
@@ -738,8 +814,91 @@ void FormMain::ShowOutputViewer(const std::string& path) {
   viewer.exec();
 }
 
-void FormMain::Message(const std::string& title, const std::string& text) { desktop_.Message(this, Q(title), Q(text)); }
+void FormMain::Message(const std::string& title, const std::string& text) {
+  // In arcade mode a message is read from the sofa, above the browser.
+  if (arcade_ && arcade_->isVisible()) arcade_->ShowMessage(Q(title), Q(text));
+  else desktop_.Message(this, Q(title), Q(text));
+}
 
 void FormMain::Open(const std::string& target) { desktop_.Open(Q(target)); }
+
+// ---------------------------------------------------------------------------
+// Arcade mode and the pad.
+
+void FormMain::OpenArcade() {
+  if (!arcade_) {
+    arcadeLink_ = std::make_unique<ArcadeLink>(*this);
+    arcade_ = new FormArcade(*arcadeLink_, this);
+    connect(cmbGames_, &QComboBox::currentIndexChanged, arcade_, [this] {
+      if (arcade_->isVisible()) arcade_->Refresh();
+    });
+  }
+  WritePref(store_, Pref::ArcadeMode, "1");
+  arcade_->Open(screen());
+}
+
+void FormMain::LeaveArcade() {
+  if (!arcade_ || !arcade_->isVisible()) return;
+  arcade_->hide();
+  WritePref(store_, Pref::ArcadeMode, "0");
+  raise();
+  activateWindow();
+  cmbGames_->setFocus();
+}
+
+bool FormMain::EmulatorRunning() const { return launchedProcess_ != 0 && platform::ProcessRunning(launchedProcess_); }
+
+void FormMain::AfterLaunchStarted(long processId) {
+  launchedProcess_ = processId;
+  // Presses made during the launch's wait are not meant for the list.
+  pad_->Discard();
+  if (EmulatorRunning()) tmrEmulator_->start();
+}
+
+void FormMain::OnEmulatorWatchTick() {
+  if (EmulatorRunning()) return;
+  tmrEmulator_->stop();
+  // What was pressed for the game stays with the game.
+  pad_->Discard();
+  if (arcade_ && arcade_->isVisible()) {
+    arcade_->raise();
+    arcade_->activateWindow();
+  }
+}
+
+void FormMain::JumpInitial(int direction) {
+  if (auto to = JumpToInitialRun(GameTexts(), cmbGames_->currentIndex(), direction)) cmbGames_->setCurrentIndex(*to);
+}
+
+void FormMain::OnPadAction(PadAction action) {
+  // The emulator owns the pad while it runs, and a pad pressed while another
+  // program is in front is not meant for the launcher.
+  if (EmulatorRunning()) return;
+  // Nor is one pressed while a dialog of ours, or another program, is in front.
+  QWidget* active = QApplication::activeWindow();
+  if (QApplication::activeModalWidget() || (active != this && (!arcade_ || active != arcade_))) return;
+  // Arcade mode covers the main window: the pad is its while it is open.
+  if (arcade_ && arcade_->isVisible()) {
+    arcade_->Act(action);
+    return;
+  }
+  const int count = cmbGames_->count();
+  switch (action) {
+    case PadAction::Up:
+    case PadAction::Down:
+      if (count > 0 && cmbGames_->isEnabled())
+        cmbGames_->setCurrentIndex(MoveSelection(count, cmbGames_->currentIndex(), action == PadAction::Up ? -1 : 1));
+      break;
+    case PadAction::PageUp:
+    case PadAction::Left: JumpInitial(-1); break;
+    case PadAction::PageDown:
+    case PadAction::Right: JumpInitial(1); break;
+    case PadAction::Play:
+      if (command1_->isEnabled()) Launch();
+      break;
+    case PadAction::Menu: OpenArcade(); break;
+    case PadAction::Back: break;
+  }
+}
 
 }  // namespace vorn

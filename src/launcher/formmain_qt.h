@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "common/detection.h"
 #include "launcher/handover.h"
 #include "launcher/launch.h"
+#include "input/pad_actions.h"
 
 class QAction;
 class QButtonGroup;
@@ -27,6 +29,8 @@ namespace vorn {
 
 class Desktop;
 class HistoryStore;
+class FormArcade;
+class Gamepad;
 class PictureLoader;
 
 // The launcher's only top-level window: game list, "Play", renderer choice,
@@ -46,6 +50,7 @@ class FormMain : public QMainWindow {
   const std::string& VornVer() const { return vornVer_; }
   bool GameSetting() const;
   std::string SelectedGameText() const;
+  std::vector<std::string> GameTexts() const;  // the game list, top to bottom
   const std::string& CurrentPicturePath() const { return currentPicture_; }
 
   // The handlers, public so the menu, buttons and tests reach the same code.
@@ -72,6 +77,16 @@ class FormMain : public QMainWindow {
   // What a second start asks: the window forward (restored, raised and
   // activated as far as the desktop allows), and for a game, "Play" on it.
   HandOverReply TakeHandOver(const HandOverRequest& request);
+  // Arcade mode: the full-screen browser over this window, sharing its
+  // selection, "Play" and switches. Whether it is on is stored at once.
+  void OpenArcade();
+  void LeaveArcade();
+  // The command line's "--arcade": arcade mode opens once the window is up.
+  void OpenArcadeOnShow() { arcadeOnShow_ = true; }
+  FormArcade* Arcade() const { return arcade_; }
+  Gamepad* Pad() const { return pad_; }
+  // The program the last launch started has not ended: the pad is its.
+  bool EmulatorRunning() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -108,6 +123,19 @@ class FormMain : public QMainWindow {
   bool AskForEmulatorFolder();
   void OnOutputWatchTick();
   void ShowOutputViewer(const std::string& path);
+  void OnPadAction(PadAction action);
+  void JumpInitial(int direction);
+  void AfterLaunchStarted(long processId);
+  void OnEmulatorWatchTick();
+
+  class ArcadeLink;
+  std::unique_ptr<ArcadeLink> arcadeLink_;
+  FormArcade* arcade_ = nullptr;
+  Gamepad* pad_ = nullptr;
+  bool arcadeOnShow_ = false;
+  bool padStarting_ = false;
+  long launchedProcess_ = 0;
+  QTimer* tmrEmulator_ = nullptr;  // brings arcade mode back when the emulator ends
 
   std::optional<std::string> commandLineFolder_;
   OutputWatch outputWatch_;

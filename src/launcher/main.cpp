@@ -173,6 +173,10 @@ int main(int argc, char** argv) {
   parser.addOptions({help, version, folder, list, launch});
   const HistoryOptions historyOptions;
   historyOptions.AddTo(parser);
+  // Arcade mode from the start: the full-screen browser for a pad or the arrow keys.
+  const QCommandLineOption arcade(QStringLiteral("arcade"),
+                                  QStringLiteral("Open arcade mode, the full-screen game browser, at start."));
+  parser.addOption(arcade);
   if (!parser.parse(arguments)) {
     Print(stderr, "vornfe: " + S(parser.errorText()) + "\nTry 'vornfe --help'.");
     return 2;
@@ -262,6 +266,7 @@ int main(int argc, char** argv) {
   window.UseHistory(&history);
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
   window.Startup();
+  if (parser.isSet(arcade)) window.OpenArcadeOnShow();
   window.show();
   return app.exec();
 }

@@ -297,5 +297,29 @@ TEST(Catalogue, TitleInitialOfUnusualTexts) {
   EXPECT_FALSE(FindByTitleInitial({}, -1, U'A'));
 }
 
+TEST(JumpToInitialRun, MovesBetweenRunsOfTheSameInitial) {
+  // Runs in list order (not sorted): S S T s X; "s" runs with "S".
+  const std::vector<std::string> texts = {"1 Star A", "2 Sonic", "3 Tekken", "4 strider", "5 Xevious", "6 Tetris"};
+  struct Case {
+    int selected, direction;
+    std::optional<int> expected;
+  } cases[] = {
+      {0, 1, 2},             // past the rest of the S run
+      {1, 1, 2},
+      {2, 1, 3},             // a run of one
+      {3, 1, 4},
+      {5, 1, std::nullopt},  // the last run
+      {5, -1, 4},            // back to the start of the run before
+      {4, -1, 3},
+      {3, -1, 2},
+      {2, -1, 0},            // to the start of the S run, not its last entry
+      {1, -1, 0},            // inside a run: to its start first
+      {0, -1, std::nullopt},
+      {-1, 1, std::nullopt}, // nothing selected
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JumpToInitialRun(texts, c.selected, c.direction), c.expected) << c.selected << " " << c.direction;
+}
+
 }  // namespace
 }  // namespace vorn

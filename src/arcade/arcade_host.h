@@ -1,0 +1,44 @@
+#pragma once
+// What the full-screen browser needs of the window that opens it: the game
+// list and its selection, the pictures of a game, the launch and the
+// switches. The launcher's main window provides it, so the browser and the
+// main window share one selection and one "Play".
+#include <string>
+#include <vector>
+
+#include "arcade/browse.h"
+
+namespace vorn {
+
+class ArcadeHost {
+ public:
+  virtual ~ArcadeHost() = default;
+
+  virtual std::vector<std::string> GameTexts() const = 0;
+  virtual int SelectedGame() const = 0;
+  // Selecting runs the main window's own selection handling.
+  virtual void SelectGame(int index) = 0;
+  // The next (+1) or previous (-1) run of titles with another initial.
+  virtual void JumpInitial(int direction) = 0;
+
+  // A game's pictures: the first of `choices` that loads is shown; with
+  // two or more `slides` they follow in turn every `slideIntervalMs`.
+  struct Pictures {
+    std::vector<std::string> choices;
+    std::vector<std::string> slides;
+    int slideIntervalMs = 5000;
+  };
+  virtual Pictures PicturesOf(int index) const = 0;
+  // The emulator release line the main window shows.
+  virtual std::string ReleaseLine() const = 0;
+
+  // "Play", with the main window's renderer and switches.
+  virtual void Play() = 0;
+  virtual MenuState Menu() const = 0;
+  virtual void ChooseRenderer(Renderer renderer) = 0;
+  virtual void SetGameSetting(bool on) = 0;
+  virtual void Leave() = 0;  // back to the main window
+  virtual void Quit() = 0;   // the launcher closes
+};
+
+}  // namespace vorn

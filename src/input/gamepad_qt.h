@@ -1,0 +1,59 @@
+#pragma once
+// Gamepads through SDL's game controller API, as launcher actions. SDL is
+// loaded when Start() is first called, not linked: its library pulls in
+// some thirty others (sound, Wayland) that would slow every start-up, also
+// for the many users who have no pad. Only its joystick and game controller
+// subsystems are started.
+#include <QElapsedTimer>
+#include <QObject>
+#include <map>
+
+#include "input/pad_actions.h"
+
+class QTimer;
+
+namespace vorn {
+
+class Gamepad : public QObject {
+  Q_OBJECT
+ public:
+  // While a pad is open its events are read this often; while none is, only
+  // as often as a pad plugged in needs to be noticed.
+  static constexpr int kPadPollMs = 16;
+  static constexpr int kIdlePollMs = 1000;
+
+  explicit Gamepad(QObject* parent = nullptr);
+  ~Gamepad() override;
+
+  // Loads SDL and starts its game controller subsystem; pads present now
+  // and plugged in later are opened. False when SDL is not there or cannot
+  // start: the launcher then simply has no pad input.
+  bool Start();
+  bool Started() const { return started_; }
+  int OpenPads() const { return static_cast<int>(pads_.size()); }
+
+  // Reads what SDL has queued and emits the actions (the timer calls this).
+  void Poll();
+  // Forgets what was pressed so far, queued or held: input that arrived
+  // while the launcher could not take it (a launch's wait) does nothing.
+  void Discard();
+
+ signals:
+  void Action(vorn::PadAction action);
+
+ private:
+  void Handle(const void* sdlEvent);  // one SDL_Event
+  void Press(PadAction action);
+  void Release(PadAction action);
+  void Stick(int axis, int value);
+  void Reschedule();
+
+  bool started_ = false;
+  QTimer* timer_ = nullptr;
+  QElapsedTimer clock_;
+  RepeatClock repeat_;
+  std::map<int, void*> pads_;  // SDL instance id -> SDL_GameController*
+  StickHold stick_[2] = {StickHold::None, StickHold::None};  // left stick x, y
+};
+
+}  // namespace vorn

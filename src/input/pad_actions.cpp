@@ -1,0 +1,49 @@
+#include "input/pad_actions.h"
+
+namespace vorn {
+
+std::optional<PadAction> ActionForButton(PadButton button) {
+  switch (button) {
+    case PadButton::DpadUp: return PadAction::Up;
+    case PadButton::DpadDown: return PadAction::Down;
+    case PadButton::DpadLeft: return PadAction::Left;
+    case PadButton::DpadRight: return PadAction::Right;
+    case PadButton::LeftShoulder: return PadAction::PageUp;
+    case PadButton::RightShoulder: return PadAction::PageDown;
+    case PadButton::South: return PadAction::Play;
+    case PadButton::East: return PadAction::Back;
+    case PadButton::Start: return PadAction::Menu;
+    default: return std::nullopt;
+  }
+}
+
+bool Repeats(PadAction action) {
+  return action != PadAction::Play && action != PadAction::Back && action != PadAction::Menu;
+}
+
+StickHold StickDirection(StickHold held, int value) {
+  if (value >= kStickPress) return StickHold::Positive;
+  if (value <= -kStickPress) return StickHold::Negative;
+  if (held == StickHold::Positive && value >= kStickRelease) return held;
+  if (held == StickHold::Negative && value <= -kStickRelease) return held;
+  return StickHold::None;
+}
+
+void RepeatClock::Press(PadAction action, std::int64_t nowMs) {
+  if (!Repeats(action)) return;
+  held_ = action;
+  nextMs_ = nowMs + kFirstDelayMs;
+}
+
+void RepeatClock::Release(PadAction action) {
+  if (held_ == action) held_.reset();
+}
+
+std::optional<PadAction> RepeatClock::Due(std::int64_t nowMs) {
+  if (!held_ || nowMs < nextMs_) return std::nullopt;
+  // A late poll gives one repeat, not a burst of the ones it missed.
+  nextMs_ = nowMs + kIntervalMs;
+  return held_;
+}
+
+}  // namespace vorn
