@@ -35,7 +35,8 @@ grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the
 (cd "$tmp" && cpack -G DEB -B "$tmp/pkg" --config "$build/CPackConfig.cmake" >/dev/null) || fail "cpack failed"
 deb=$(ls "$tmp"/pkg/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-[ "$(dpkg-deb -f "$deb" Recommends)" = wine ] || fail "Recommends is '$(dpkg-deb -f "$deb" Recommends)', not wine"
+# Wine without its 32-bit part (that pulls i386 packages), and SDL for pads, which is loaded at run time.
+[ "$(dpkg-deb -f "$deb" Recommends)" = 'wine, libsdl2-2.0-0' ] || fail "Recommends is '$(dpkg-deb -f "$deb" Recommends)', not wine and SDL"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: $depends"
 grep -q 'wine' <<<"$depends" && fail "Depends names Wine: $depends"
 dpkg-deb -x "$deb" "$tmp/root"
