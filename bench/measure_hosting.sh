@@ -26,8 +26,9 @@ export VORNFE_STANDIN_TIMES="$tmp/times.txt"
 [ -x "$build/vornfe" ] && [ -x "$VORNFE_STANDIN_WINDOW" ] || fail "no vornfe or tests/standin_window in $build"
 emu="$tmp/emu"
 make_emulator "$emu" 500000
-# Shown one second after "Play", when the background window is long up.
-printf '1\nVoRn 2002 0.9-beta (c) stand-in makers\n' > "$emu/standin-window.txt"
+# Shown three seconds after "Play": the background window is up by then (the
+# launch waits up to two seconds for the output check before it opens it).
+printf '3\nVoRn 2002 0.9-beta (c) stand-in makers\n' > "$emu/standin-window.txt"
 store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "Bezel=True"
 
 "$build/vornfe" & pid=$!
