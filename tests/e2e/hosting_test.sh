@@ -32,8 +32,9 @@ standin_windows() { xdotool search --name '^VoRn 2002 0\.9-beta' 2>/dev/null || 
 
 emu="$tmp/emu"
 make_emulator "$emu" 500000
-# The window opens two seconds after "Play": well after the background window.
-printf '2\n%s\n' "$caption" > "$emu/standin-window.txt"
+# The window opens three seconds after "Play": after the background window
+# (the launch waits up to two seconds for the output check before opening it).
+printf '3\n%s\n' "$caption" > "$emu/standin-window.txt"
 store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "Bezel=True"
 
 "$vornfe" & pid=$!
@@ -87,9 +88,14 @@ kill -0 "$pid" || fail "the launcher ended after the emulator's window went"
 wait_for_window '^Vorn Front-End 2\.03$' 2 >/dev/null || fail "the main window is gone"
 
 # 4. A window still marked as managed by a window manager that has ended: taken
-# at once, never after a wait on the UI thread.
+# at once, never after a wait on the UI thread. The game is "20 Soul Edge (JP)
+# Ver. C", whose only picture is the fallback the preview shows: the background
+# shows it too.
 export VORNFE_STANDIN_STALE_WM_STATE=1
 kill "$pid"; wait "$pid" 2>/dev/null || true
+mkdir -p "$emu/shots"
+convert -size 64x48 xc:'#FF0000' "$emu/shots/souledge.jpg"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "Bezel=True" "LastUsedGame=19"
 "$vornfe" & pid=$!
 main=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open again"
 play
@@ -101,6 +107,8 @@ unset VORNFE_STANDIN_STALE_WM_STATE
 third_pid=$(cat "$emu/standin-window.pid")
 sleep 0.5
 [ "$(info "$third" 'Map State')" = IsViewable ] || fail "the window marked as managed is not shown in the box"
+corner=$(import -window root -crop 1x1+5+5 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')
+case "$corner" in '#F'*|'#E'*) ;; *) fail "the background shows $corner, not the preview's red picture" ;; esac
 
 # 5. The launcher killed while hosting: the emulator's window is not destroyed
 # with the host box; it is back on the desktop, shown, its program running.
