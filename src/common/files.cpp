@@ -173,7 +173,12 @@ void RemoveAbandonedTemporaries(const fs::path& target) {
   }
 }
 
-bool ReplaceFile(const std::string& path, const platform::NewContents& contents) {
+bool ReplaceFile(const std::string& path, const platform::NewContents& contents, WriteFailure* failure) {
+  using platform::FileProblem;
+  auto fail = [failure](platform::FileError error, LeftBehind left = LeftBehind::OldBytes) {
+    if (failure) *failure = {error, left};
+    return false;
+  };
   std::string target = ResolvePath(path);
   std::error_code ec;
   fs::path tp = PathFromUtf8(target);
@@ -186,44 +191,89 @@ bool ReplaceFile(const std::string& path, const platform::NewContents& contents)
       target = Utf8FromPath(real);
     }
   }
-  if (fs::is_directory(tp, ec)) return false;
+  if (fs::is_directory(tp, ec)) return fail({FileProblem::Other, 0});
   bool exists = fs::exists(tp, ec);
-  if (exists && platform::IsReadOnlyFile(target)) return false;
+  if (exists && platform::IsReadOnlyFile(target)) return fail({FileProblem::ReadOnly, 0});
   fs::path folder = tp.parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec)) return false;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) return fail({FileProblem::NoFolder, 0});
 
   RemoveAbandonedTemporaries(tp);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    switch (platform::ReplaceThroughTemporary(target, TemporaryName(target), contents)) {
+    platform::FileError error;
+    switch (platform::ReplaceThroughTemporary(target, TemporaryName(target), contents, &error)) {
       case platform::ReplaceOutcome::Replaced:
         return true;
       case platform::ReplaceOutcome::NameTaken:
         continue;
       case platform::ReplaceOutcome::Failed:
-        return false;
+        return fail(error);
       case platform::ReplaceOutcome::NotCreated:
-        // No temporary can be made beside it (a folder this user may not
-        // write, a name too long for a suffix): the file itself still can be.
-        return exists && fs::is_regular_file(tp, ec) && platform::WriteInPlace(target, contents);
+        // Only a folder that refuses this user a new file is gone round, by
+        // writing the file itself. After a full disk or quota that write
+        // would be the next thing to run out.
+        if (error.problem != FileProblem::Denied || !exists || !fs::is_regular_file(tp, ec)) return fail(error);
+        switch (platform::WriteInPlace(target, contents, &error)) {
+          case platform::InPlaceOutcome::Written:
+            return true;
+          case platform::InPlaceOutcome::OldKept:
+            return fail(error);
+          case platform::InPlaceOutcome::NewKept:
+            return fail(error, LeftBehind::NewBytes);
+          case platform::InPlaceOutcome::Damaged:
+            return fail(error, LeftBehind::Unknown);
+        }
+        return fail(error, LeftBehind::Unknown);
     }
   }
-  return false;
+  return fail({FileProblem::Other, 0});
 }
 
 }  // namespace
 
-bool WriteFileBytes(const std::string& path, std::string_view bytes) { return ReplaceFile(path, {bytes, std::nullopt}); }
+std::string FileProblemText(const platform::FileError& error) {
+  using platform::FileProblem;
+  switch (error.problem) {
+    case FileProblem::ReadOnly:
+      return "read-only";
+    case FileProblem::NoSpace:
+      return "no space";
+    case FileProblem::Denied:
+      return "permission denied";
+    case FileProblem::InUse:
+      return "in use by another program";
+    case FileProblem::NoFolder:
+      return "no such folder";
+    case FileProblem::TooLarge:
+      return "too large";
+    case FileProblem::Unreadable:
+      return "cannot be read";
+    case FileProblem::None:
+    case FileProblem::Other:
+      break;
+  }
+  return error.code != 0 ? platform::SystemErrorText(error.code) : "cannot be written";
+}
 
-bool CopyFileOver(const std::string& from, const std::string& to) {
+bool WriteFileBytes(const std::string& path, std::string_view bytes, WriteFailure* failure) {
+  return ReplaceFile(path, {bytes, std::nullopt}, failure);
+}
+
+bool CopyFileOver(const std::string& from, const std::string& to, WriteFailure* failure, std::size_t limit) {
+  auto fail = [failure](platform::FileProblem problem) {
+    if (failure) *failure = {{problem, 0}, LeftBehind::OldBytes};
+    return false;
+  };
   std::string source = ResolvePath(from);
-  // A copy is whole or not made: no bound on what is read.
-  auto bytes = ReadFileBytes(source, static_cast<std::size_t>(-1));
-  if (!bytes) return false;
+  // A copy is whole or not made: what is read is the whole file or too much.
+  if (auto length = FileLength(source); length && *length > limit) return fail(platform::FileProblem::TooLarge);
+  auto bytes = ReadFileBytes(source, limit == kNoLimit ? kNoLimit : limit + 1);
+  if (!bytes) return fail(platform::FileProblem::Unreadable);
+  if (bytes->size() > limit) return fail(platform::FileProblem::TooLarge);
   // The moment itself, not its wall-clock time, so every date the file system
   // holds is kept; without it the copy is not made rather than stamped "now".
   auto stamp = platform::FileModifiedTime(source);
-  if (!stamp) return false;
-  return ReplaceFile(to, {*bytes, stamp});
+  if (!stamp) return fail(platform::FileProblem::Unreadable);
+  return ReplaceFile(to, {*bytes, stamp}, failure);
 }
 
 bool DeleteFile(const std::string& path) {

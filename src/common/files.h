@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/datetime.h"
+#include "common/platform/platform.h"
 
 namespace vorn {
 
@@ -57,20 +58,42 @@ inline constexpr std::size_t kReadLimit = 4u << 20;
 std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t limit = kReadLimit,
                                          std::size_t lineEnds = static_cast<std::size_t>(-1));
 
+// What the target of a write that failed holds since.
+enum class LeftBehind {
+  OldBytes,  // it is as it was (or still missing)
+  NewBytes,  // the new bytes are in place, but stamping or syncing them failed
+  Unknown,   // a write in place failed part way and could not be undone
+};
+
+// Why a write or a copy did not happen, and what it left.
+struct WriteFailure {
+  platform::FileError error;
+  LeftBehind left = LeftBehind::OldBytes;
+};
+
+// A few words a message can give for the reason: "read-only", "no space"...
+std::string FileProblemText(const platform::FileError& error);
+
 // Replaces the file with `bytes`: a temporary file beside it, created
 // exclusively under a name no other process picks, is written, synced and
 // renamed over it, and the folder synced; so a crash, a kill or a second save
 // at the same moment leaves the old or a new file whole. Temporaries that
 // earlier saves of it left behind are removed. A writable file in a folder
-// this user may not write is written in place instead. A read-only target,
-// or a failure at any step, leaves `path` as it was and returns false. The
+// that refuses this user a new file is written in place instead, its new
+// length reserved first; never after a full disk or quota. A read-only
+// target, or a failure at any step, returns false with the reason in
+// `failure`, and leaves the old bytes (what `failure` says otherwise). The
 // folder is never created.
-bool WriteFileBytes(const std::string& path, std::string_view bytes);
+bool WriteFileBytes(const std::string& path, std::string_view bytes, WriteFailure* failure = nullptr);
 
-// Copies `from` over `to`, replacing it atomically and keeping the source's
-// modification time. A read-only target stays as it was; the folder of `to`
-// is never created. Returns false when nothing was copied.
-bool CopyFileOver(const std::string& from, const std::string& to);
+inline constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+// Copies `from` over `to`, replacing it as WriteFileBytes does and keeping the
+// source's modification time. A source longer than `limit` bytes is not
+// copied. A read-only target stays as it was; the folder of `to` is never
+// created. Returns false when nothing was copied.
+bool CopyFileOver(const std::string& from, const std::string& to, WriteFailure* failure = nullptr,
+                  std::size_t limit = kNoLimit);
 // A missing file counts as deleted.
 bool DeleteFile(const std::string& path);
 

@@ -27,13 +27,33 @@ std::optional<std::string> GameConfigPath(const std::string& appPath, const std:
 // the global file. The path returned names the file as found on disk.
 std::string FileInUse(const ConfigLocation& where, const std::string& baseName);
 
-enum class SaveOutcome { Saved, GlobalNotWritten };
+// What a save did, and what the user is to be told of it: one sentence a
+// note, each naming its file, in the order the steps ran. A step that adds to
+// the save (keeping a version first, say) adds its note to the same list.
+struct SaveOutcome {
+  enum class Status {
+    Saved,               // the global file and, where one is made, the game's own copy
+    GlobalNotWritten,    // nothing was written; the game's own copy was left alone
+    GameCopyNotWritten,  // the global file was written, the game's own copy was not
+  };
+  static constexpr Status Saved = Status::Saved, GlobalNotWritten = Status::GlobalNotWritten,
+                          GameCopyNotWritten = Status::GameCopyNotWritten;
+  Status status = Saved;
+  std::vector<std::string> notes;
+
+  friend bool operator==(const SaveOutcome& outcome, Status status) { return outcome.status == status; }
+};
 
 // Writes `text` to the global file; when that worked and the switch is on,
-// copies it over the per-game name (skipped silently when the cfg folder is
-// missing or the name cannot exist). A global file that could not be written
-// is never copied: the game's own copy would be lost.
+// copies it over the per-game name. The copy is skipped silently when the
+// cfg folder is missing (the launcher never makes it) or the name cannot
+// exist; any other failure of it is a GameCopyNotWritten. A global file that
+// could not be written is never copied: the game's own copy would be lost.
 SaveOutcome SaveConfigText(const ConfigLocation& where, const std::string& baseName, const std::string& text);
+
+// What a dialog's "Accept" tells the user: the notes, one a line; empty when
+// there is nothing to tell.
+std::string SaveMessage(const SaveOutcome& outcome);
 
 // The lines of the file in use for `baseName`; nullopt when that file is
 // missing, empty or cannot be read.
@@ -45,9 +65,5 @@ std::string HeaderCreditAndDate();
 
 // The global path of a configuration file.
 std::string GlobalConfigPath(const std::string& appPath, const std::string& baseName);
-
-// What a dialog's "Accept" tells the user when the global file could not be
-// written: the file, as found on disk, and that it was not written.
-std::string SaveFailedText(const std::string& appPath, const std::string& baseName);
 
 }  // namespace vorn

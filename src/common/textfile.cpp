@@ -40,8 +40,8 @@ std::string ReadTextWhole(const std::string& path) {
   return bytes ? platform::FromCodePage(*bytes) : std::string();
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-  return WriteFileBytes(path, platform::ToCodePage(text));
+bool WriteTextFile(const std::string& path, const std::string& text, WriteFailure* failure) {
+  return WriteFileBytes(path, platform::ToCodePage(text), failure);
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {

@@ -17,8 +17,11 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path,
 // The file (its first kReadLimit bytes) converted to UTF-8; empty when missing.
 std::string ReadTextWhole(const std::string& path);
 
-// `text` (UTF-8, line ends already in place) written in the code page.
-bool WriteTextFile(const std::string& path, const std::string& text);
+struct WriteFailure;  // common/files.h
+
+// `text` (UTF-8, line ends already in place) written in the code page; the
+// reason of a failure in `failure`, as WriteFileBytes gives it.
+bool WriteTextFile(const std::string& path, const std::string& text, WriteFailure* failure = nullptr);
 
 // The lines joined, each followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);

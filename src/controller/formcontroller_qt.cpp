@@ -432,8 +432,8 @@ void FormController::AcceptClicked() {
     ShowRefused(*refused);
     return;
   }
-  if (SaveControllerSettings(s, where_, Player()) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kControllerFile)));
+  if (const std::string told = SaveMessage(SaveControllerSettings(s, where_, Player())); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

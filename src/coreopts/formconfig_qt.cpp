@@ -190,8 +190,8 @@ CoreOptionsDialogState FormConfig::ReadControls() const {
 }
 
 void FormConfig::AcceptClicked() {
-  if (AcceptCoreOptions(where_, vornVer_, ReadControls(), store_) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kCoreOptionsFile)));
+  if (const std::string told = SaveMessage(AcceptCoreOptions(where_, vornVer_, ReadControls(), store_)); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

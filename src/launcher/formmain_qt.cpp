@@ -473,6 +473,7 @@ void FormMain::Launch() {
   QApplication::setOverrideCursor(Qt::WaitCursor);  // the fixed wait blocks the window
   LaunchResult result = RunLaunch(state, [this](int ms) { desktop_.Wait(ms); });
   QApplication::restoreOverrideCursor();
+  if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
   if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
   // An error that arrives after the fixed wait is shown when it comes.
   outputWatch_ = OutputWatch::After(state, result);

@@ -52,15 +52,22 @@ std::string BatchLine(const LaunchCommand& command) {
   return DoublePercent("\"" + command.program + "\" " + command.argumentText + " >" + emu::kOutputFile);
 }
 
-bool CopyGameControllerFile(const LaunchState& state) {
+bool CopyGameControllerFile(const LaunchState& state, std::string* note) {
   if (!state.perGame) return false;
   auto own = GameConfigPath(state.appPath, state.gameText, emu::kControllerFile);
   if (!own || !FileExists(*own)) return false;
-  return CopyFileOver(*own, state.appPath + emu::kControllerFile);
+  const std::string global = state.appPath + emu::kControllerFile;
+  WriteFailure failure;
+  if (CopyFileOver(*own, global, &failure, kReadLimit)) return true;
+  if (note && failure.error.problem == platform::FileProblem::TooLarge)
+    *note = ResolvePath(*own) + " is larger than " + std::to_string(kReadLimit >> 20) + " MB and was not copied over " +
+            ResolvePath(global) + ".";
+  return false;
 }
 
 LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>& wait) {
-  CopyGameControllerFile(state);
+  std::string copyNote;
+  CopyGameControllerFile(state, &copyNote);
   const LaunchCommand command = BuildLaunchCommand(state);
   // A name the code page cannot hold: the 8.3 names are plain ASCII.
   LaunchCommand batchCommand = command;
@@ -75,6 +82,7 @@ LaunchResult RunLaunch(const LaunchState& state, const std::function<void(int)>&
   const bool written = WriteTextFile(batch, BatchLine(batchCommand) + "\r\n") && FileExists(batch);
 
   LaunchResult result;
+  result.copyNote = copyNote;
   result.batchLine = BatchLine(batchCommand);
   platform::ProgramStart start{command.program, command.arguments, state.appPath, {}, {}};
   start.wineCommand = state.wine.command;

@@ -36,8 +36,9 @@ LaunchCommand BuildLaunchCommand(const LaunchState& state, bool shortPaths = fal
 std::string BatchLine(const LaunchCommand& command);
 
 // With "Game Setting" on, the game's own controller file replaces the global
-// one (the plug-in reads only the global name). True when copied.
-bool CopyGameControllerFile(const LaunchState& state);
+// one (the plug-in reads only the global name). True when copied. One over
+// kReadLimit is not copied, and `note` says so; other failures stay silent.
+bool CopyGameControllerFile(const LaunchState& state, std::string* note = nullptr);
 
 struct LaunchResult {
   bool batchWritten = false;
@@ -45,6 +46,7 @@ struct LaunchResult {
   std::string batchLine;    // what the batch file holds (also when it could not be written)
   bool started = false;     // a program was started
   long processId = 0;       // the started program, 0 when not known
+  std::string copyNote{};   // the game's controller file was not copied: which, and why
 };
 
 // Steps of "Play" after the game is chosen: the controller copy, the command,

@@ -67,6 +67,7 @@ int LaunchGame(const std::string& appPath, const SettingsStore& store, int numbe
   LaunchResult result = RunStoredLaunch(state, Sleep);
   Print(stdout, "Game: " + state.gameText);
   Print(stdout, "Batch line: " + result.batchLine);
+  if (!result.copyNote.empty()) Print(stderr, "vornfe: " + result.copyNote);
   if (result.started)
     Print(stdout, std::string("Started ") + (result.batchWritten ? "with output to " + appPath + "output.txt" : "directly") +
                       " in " + appPath);

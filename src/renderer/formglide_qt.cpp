@@ -107,8 +107,8 @@ void FormGlide::AddToggleKey(const char* name, int code) {
 }
 
 void FormGlide::AcceptClicked() {
-  if (SaveGlideSettings(where_, binder_->Read()) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kGlideFile)));
+  if (const std::string told = SaveMessage(SaveGlideSettings(where_, binder_->Read())); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

@@ -183,8 +183,8 @@ void FormVideo::PresetChosen(int index) {
 }
 
 void FormVideo::AcceptClicked() {
-  if (SaveRendererSettings(where_, binder_->Read()) == SaveOutcome::GlobalNotWritten)
-    desktop_.Message(this, Q(brand::kAppTitle), Q(SaveFailedText(where_.appPath, emu::kRendererFile)));
+  if (const std::string told = SaveMessage(SaveRendererSettings(where_, binder_->Read())); !told.empty())
+    desktop_.Message(this, Q(brand::kAppTitle), Q(told));
   accept();
 }
 

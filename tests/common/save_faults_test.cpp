@@ -9,12 +9,14 @@ TEST(PosixSaveFaults, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: saving process
 #else
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -201,6 +203,81 @@ TEST(SaveFaults, AFolderThisUserMayNotWriteStillSavesItsWritableFilesInPlace) {
     EXPECT_EQ(status, c.saved ? 0 : 1) << c.what;
     EXPECT_EQ(ReadBytes(file), c.saved ? "new\r\n" : "original contents\r\n") << c.what;
     EXPECT_TRUE(Temporaries(dir / "folder").empty()) << c.what;
+  }
+}
+
+// A real volume out of room: a tmpfs of a few pages whose pages, and for
+// one case inodes, are used up. The save must not write in place after the
+// temporary found no room, and where it does write in place (a folder that
+// refuses this user) the reservation fails before an old byte changes.
+class TinyVolume {
+ public:
+  explicit TinyVolume(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,nr_inodes=32,mode=0755") == 0;
+    error_ = errno;
+  }
+  ~TinyVolume() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  TinyVolume(const TinyVolume&) = delete;
+  TinyVolume& operator=(const TinyVolume&) = delete;
+  bool mounted() const { return mounted_; }
+  std::string why() const { return std::strerror(error_); }
+
+  // One file takes every free page; then, if asked, empty files every inode.
+  void UseUp(bool inodes) const {
+    int fd = open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string page(4096, 'f');
+    while (fd >= 0 && write(fd, page.data(), page.size()) > 0) {
+    }
+    close(fd);
+    for (int i = 0; inodes; ++i) {
+      fd = open((at_ / ("inode" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) break;
+      close(fd);
+    }
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+TEST(SaveFaults, AVolumeOutOfRoomKeepsTheOldFileWholeAndSaysNoSpace) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; the file layer's fault tests cover the rest";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    bool asNobody, inodesUsedUp;
+  } cases[] = {
+      {"no inode and no page left", false, true},
+      {"no page left, a folder this user may not write", true, false},
+  };
+  const std::string old(457, 'o'), text(8192, 'n');
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    TinyVolume volume(dir.path() / "volume");
+    if (!volume.mounted()) GTEST_SKIP() << "no tmpfs could be mounted: " << volume.why();
+    const std::string file = dir / "volume/vorn.cfg";
+    WriteBytes(file, old);
+    if (c.asNobody) {
+      ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+    }
+    volume.UseUp(c.inodesUsedUp);
+    // 0 saved; 1 failed for lack of room with the old bytes kept; 2 otherwise.
+    int status = InChild([&] {
+      if (c.asNobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 3;
+      WriteFailure failure;
+      if (WriteTextFile(file, text, &failure)) return 0;
+      return failure.error.problem == platform::FileProblem::NoSpace && failure.left == LeftBehind::OldBytes ? 1 : 2;
+    });
+    EXPECT_EQ(status, 1) << c.what;
+    const std::string now = ReadBytes(file);
+    EXPECT_TRUE(now == old) << c.what << ": a file of " << now.size() << " bytes";
+    EXPECT_TRUE(Temporaries(dir / "volume").empty()) << c.what;
   }
 }
 

@@ -426,7 +426,7 @@ TEST_F(FormControllerTest, AGlobalFileThatCannotBeWrittenIsReported) {
   Click(f.get(), "btnOK");
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_EQ(desktop.messages[0].title, QStringLiteral("VoRn Front End"));
-  EXPECT_EQ(desktop.messages[0].text, Q(dir / "controller.cfg") + QStringLiteral(" could not be written."));
+  EXPECT_EQ(desktop.messages[0].text, Q(dir / "controller.cfg") + QStringLiteral(" could not be written (read-only)."));
   EXPECT_EQ(f->result(), QDialog::Accepted);
   EXPECT_EQ(ReadBytes(dir / "cfg/Game_controller.cfg"), "k7\r\n");
 }

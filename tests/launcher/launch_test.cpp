@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/files.h"
 #include "common/textfile.h"
 #include "testutil.h"
 
@@ -88,6 +89,28 @@ TEST(CopyGameControllerFile, ReplacesTheGlobalFileOnlyWithGameSettingOn) {
   EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "global");
   EXPECT_TRUE(CopyGameControllerFile({dir.App(), "1 A", true, Renderer::D3D}));
   EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "own");
+}
+
+// The copy is read under the readers' bound: a huge file (sparse here) in
+// place of a controller file costs neither time nor memory, and is not
+// copied; the launch says so and goes on.
+TEST(CopyGameControllerFile, AFileOverTheReadersBoundIsNotCopiedAndTheLaunchSaysSo) {
+  const std::uintmax_t lengths[] = {kReadLimit, kReadLimit + 1, 300u << 20};
+  for (std::uintmax_t length : lengths) {
+    TempDir dir;
+    WriteBytes(dir / "controller.cfg", "global");
+    test::WriteSized(dir / "cfg/1 A_controller.cfg", length);
+    const bool copies = length <= kReadLimit;
+    std::string note;
+    EXPECT_EQ(CopyGameControllerFile({dir.App(), "1 A", true, Renderer::D3D}, &note), copies) << length;
+    EXPECT_EQ(FileLength(dir / "controller.cfg"), copies ? length : 6u) << length;
+    EXPECT_EQ(note, copies ? "" : dir / "cfg/1 A_controller.cfg" + " is larger than 4 MB and was not copied over " +
+                                      dir / "controller.cfg" + ".")
+        << length;
+  }
+  TempDir dir;
+  test::WriteSized(dir / "cfg/1 A_controller.cfg", kReadLimit + 1);
+  EXPECT_NE(RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, [](int) {}).copyNote, "");
 }
 
 // The stand-in emulator (tests/fixtures/standin_emulator.cpp) as AppPath's

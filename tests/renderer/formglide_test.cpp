@@ -252,7 +252,7 @@ TEST(FormGlide, UnwritableFileIsReportedThenTheDialogCloses) {
   Button(form, "Command1")->click();
   ASSERT_EQ(fx.desktop.messages.size(), 1u);
   EXPECT_EQ(fx.desktop.messages[0].title, QStringLiteral("VoRn Front End"));
-  EXPECT_EQ(fx.desktop.messages[0].text, Q(fx.File() + " could not be written."));
+  EXPECT_EQ(fx.desktop.messages[0].text, Q(fx.File() + " could not be written (read-only)."));
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(ReadBytes(fx.File()), "ShowFPS = 0\r\n");
 }

@@ -304,7 +304,7 @@ TEST(FormVideo, UnwritableFileIsReportedThenTheDialogCloses) {
   Button(form, "Command1")->click();
   ASSERT_EQ(fx.desktop.messages.size(), 1u);
   EXPECT_EQ(fx.desktop.messages[0].title, QStringLiteral("VoRn Front End"));
-  EXPECT_EQ(fx.desktop.messages[0].text, Q(fx.File() + " could not be written."));
+  EXPECT_EQ(fx.desktop.messages[0].text, Q(fx.File() + " could not be written (read-only)."));
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(ReadBytes(fx.File()), "ShowFPS = 0\r\n");

@@ -48,22 +48,53 @@ struct NewContents {
   std::optional<std::time_t> modified;  // the modification time it carries, when not "now"
 };
 
+// What kept a file from being written, sorted by what a person can do about it.
+enum class FileProblem {
+  None,
+  ReadOnly,    // the file, or the whole volume, is read-only
+  NoSpace,     // the disk is full or the user's quota used up
+  Denied,      // this user may not write there
+  InUse,       // another program holds the file
+  NoFolder,    // the folder does not exist
+  TooLarge,    // a copy's source is over the bound it is read with
+  Unreadable,  // a copy's source cannot be read
+  Other,
+};
+
+// A failed file call: its system error (errno; a Win32 error code on
+// Windows), sorted.
+struct FileError {
+  FileProblem problem = FileProblem::None;
+  int code = 0;
+};
+FileError FileErrorOf(int systemError);
+// The system's own words for such an error, without a closing full stop.
+std::string SystemErrorText(int systemError);
+
 enum class ReplaceOutcome {
   Replaced,    // `target` holds the new contents, synced to the disk
   NameTaken,   // `temporary` exists or was taken away at once; nothing was touched
-  NotCreated,  // `temporary` could not be created (the folder may not be written)
-  Failed,      // a later step failed; `target` is as it was, `temporary` is gone
+  NotCreated,  // `temporary` could not be created; `error` says why
+  Failed,      // a later step failed (`error`); `target` is as it was, `temporary` is gone
 };
 
 // Creates `temporary` exclusively, writes, stamps and syncs it, gives it the
 // permissions of `target`, renames it over `target` and syncs the folder.
 // While this runs, RemoveAbandonedTemporary leaves `temporary` alone.
 ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::string& temporary,
-                                       const NewContents& contents);
+                                       const NewContents& contents, FileError* error = nullptr);
 
-// Writes over the existing file itself, for where no temporary can be made.
-// Not atomic: a crash part way leaves a mix of old and new bytes.
-bool WriteInPlace(const std::string& target, const NewContents& contents);
+enum class InPlaceOutcome {
+  Written,  // `target` holds the new contents, synced to the disk
+  OldKept,  // nothing changed, or what changed was put back
+  NewKept,  // the new contents are in place, but stamping or syncing them failed
+  Damaged,  // a write failed part way and the old bytes could not be put back
+};
+
+// Writes over the existing file itself, for a folder where no temporary may
+// be made. Room for the new length is reserved first, so a full disk fails
+// before the first old byte changes; a later failure puts the old bytes back.
+InPlaceOutcome WriteInPlace(const std::string& target, const NewContents& contents, FileError* error = nullptr);
 
 // Deletes a temporary that no running save holds any more (one left by a
 // process that was killed or lost power); one still being written stays.

@@ -18,6 +18,7 @@
 #include <limits>
 #include <system_error>
 
+#include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
 #include "common/platform/posix_fork_hook.h"
 #include "common/platform/posix_wine.h"
@@ -117,18 +118,42 @@ class Descriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all of `bytes` at `offset`. An injected fault writes the first half
+// of what it was given before it fails, as a disk that fills part way does.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (int injected = TakeFileFault(FileCall::Write)) {
+      if (bytes.size() > 1 && pwrite(fd, bytes.data(), bytes.size() / 2, offset) < 0) {
+      }
+      errno = injected;
+      return false;
+    }
+    ssize_t n = pwrite(fd, bytes.data(), bytes.size(), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
   }
   return true;
 }
 
-bool WriteContents(int fd, const NewContents& contents) {
-  if (!WriteAll(fd, contents.bytes)) return false;
+bool ReadAllAt(int fd, std::string& into, off_t offset) {
+  for (std::size_t done = 0; done < into.size();) {
+    ssize_t n = pread(fd, into.data() + done, into.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // shorter than its length said
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool StampAndSync(int fd, const NewContents& contents) {
   if (contents.modified) {
     const timespec times[2] = {{0, UTIME_NOW}, {*contents.modified, 0}};
     if (futimens(fd, times) != 0) return false;
@@ -144,12 +169,47 @@ void SyncFolderOf(const std::string& path) {
   if (dir.valid()) fsync(dir.get());
 }
 
+template <typename Outcome>
+Outcome Fail(FileError* error, int code, Outcome outcome) {
+  if (error) *error = FileErrorOf(code);
+  return outcome;
+}
+
 }  // namespace
 
+FileError FileErrorOf(int code) {
+  switch (code) {
+    case 0:
+      return {FileProblem::None, 0};
+    case ENOSPC:
+    case EDQUOT:
+      return {FileProblem::NoSpace, code};
+    case EACCES:
+    case EPERM:
+      return {FileProblem::Denied, code};
+    case EROFS:
+      return {FileProblem::ReadOnly, code};
+    case ENOENT:
+    case ENOTDIR:
+      return {FileProblem::NoFolder, code};
+    case ETXTBSY:
+    case EBUSY:
+      return {FileProblem::InUse, code};
+    default:
+      return {FileProblem::Other, code};
+  }
+}
+
+std::string SystemErrorText(int code) { return std::strerror(code); }
+
 ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::string& temporary,
-                                       const NewContents& contents) {
-  Descriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (!fd.valid()) return errno == EEXIST ? ReplaceOutcome::NameTaken : ReplaceOutcome::NotCreated;
+                                       const NewContents& contents, FileError* error) {
+  const int injected = TakeFileFault(FileCall::Create);
+  Descriptor fd(injected ? -1 : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    const int code = injected ? injected : errno;
+    return code == EEXIST ? ReplaceOutcome::NameTaken : Fail(error, code, ReplaceOutcome::NotCreated);
+  }
   // Held until the rename is done: the clean-up of another save skips a
   // temporary it cannot lock. A clean-up that took the lock in the moment
   // between creating and locking deletes this file (or already has): another
@@ -161,20 +221,50 @@ ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::str
   }
   struct stat old {};
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd.get(), old.st_mode & 07777);
-  if (!WriteContents(fd.get(), contents) || std::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!WriteAllAt(fd.get(), contents.bytes, 0) || !StampAndSync(fd.get(), contents) ||
+      std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int code = errno;
     unlink(temporary.c_str());
-    return ReplaceOutcome::Failed;
+    return Fail(error, code, ReplaceOutcome::Failed);
   }
   SyncFolderOf(target);
   return ReplaceOutcome::Replaced;
 }
 
-bool WriteInPlace(const std::string& target, const NewContents& contents) {
-  Descriptor fd(open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return false;
-  if (!WriteAll(fd.get(), contents.bytes)) return false;
-  if (ftruncate(fd.get(), static_cast<off_t>(contents.bytes.size())) != 0) return false;
-  return WriteContents(fd.get(), {{}, contents.modified});
+InPlaceOutcome WriteInPlace(const std::string& target, const NewContents& contents, FileError* error) {
+  const int injected = TakeFileFault(FileCall::Open);
+  Descriptor fd(injected ? -1 : open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return Fail(error, injected ? injected : errno, InPlaceOutcome::OldKept);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return Fail(error, errno, InPlaceOutcome::OldKept);
+  if (!S_ISREG(st.st_mode)) return Fail(error, EINVAL, InPlaceOutcome::OldKept);
+  const off_t oldLength = st.st_size;
+  const auto newLength = static_cast<off_t>(contents.bytes.size());
+  // The old bytes that the new ones cover, to put back when a step fails;
+  // what lies past them is never touched before the last step.
+  std::string covered(static_cast<std::size_t>(std::min(oldLength, newLength)), '\0');
+  if (!ReadAllAt(fd.get(), covered, 0)) return Fail(error, errno, InPlaceOutcome::OldKept);
+
+  if (newLength > 0) {
+    int code = TakeFileFault(FileCall::Reserve);
+    if (code == 0) {
+      do code = posix_fallocate(fd.get(), 0, newLength);
+      while (code == EINTR);
+    }
+    if (code != 0) {
+      // A reservation that ran out part way may have lengthened the file.
+      return Fail(error, code, ftruncate(fd.get(), oldLength) == 0 ? InPlaceOutcome::OldKept : InPlaceOutcome::Damaged);
+    }
+  }
+  auto putBack = [&](int code) {
+    const bool back = WriteAllAt(fd.get(), covered, 0) && ftruncate(fd.get(), oldLength) == 0;
+    if (back) fsync(fd.get());
+    return Fail(error, code, back ? InPlaceOutcome::OldKept : InPlaceOutcome::Damaged);
+  };
+  if (!WriteAllAt(fd.get(), contents.bytes, 0)) return putBack(errno);
+  if (ftruncate(fd.get(), newLength) != 0) return putBack(errno);
+  if (!StampAndSync(fd.get(), contents)) return Fail(error, errno, InPlaceOutcome::NewKept);
+  return InPlaceOutcome::Written;
 }
 
 void RemoveAbandonedTemporary(const std::string& path) {

@@ -13,6 +13,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#ifndef ERROR_DISK_QUOTA_EXCEEDED  // winerror.h of some MinGW releases lacks it
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -21,6 +24,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
 
 namespace vorn::platform {
@@ -290,23 +294,57 @@ bool ToFileTime(std::time_t t, FILETIME& ft) {
   return true;
 }
 
+// Writes all of `bytes` at the file pointer. An injected fault writes the
+// first half of what it was given before it fails, as a disk that fills part
+// way does.
 bool WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
+    if (int injected = TakeFileFault(FileCall::Write)) {
+      DWORD written = 0;
+      if (bytes.size() > 1)
+        WriteFile(file, bytes.data(), static_cast<DWORD>(std::min<std::size_t>(bytes.size() / 2, 1u << 30)), &written,
+                  nullptr);
+      SetLastError(static_cast<DWORD>(injected));
+      return false;
+    }
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     bytes.remove_prefix(written);
   }
   return true;
 }
 
-bool WriteContents(HANDLE file, const NewContents& contents) {
-  if (!WriteAll(file, contents.bytes)) return false;
+bool StampAndFlush(HANDLE file, const NewContents& contents) {
   if (contents.modified) {
     FILETIME ft;
-    if (!ToFileTime(*contents.modified, ft) || !SetFileTime(file, nullptr, nullptr, &ft)) return false;
+    if (!ToFileTime(*contents.modified, ft)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    if (!SetFileTime(file, nullptr, nullptr, &ft)) return false;
   }
   return FlushFileBuffers(file) != 0;
+}
+
+bool SeekTo(HANDLE file, std::int64_t offset) {
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+// The file ends at `length`: cut there, or lengthened with its clusters
+// allocated.
+bool SetLength(HANDLE file, std::int64_t length) { return SeekTo(file, length) && SetEndOfFile(file); }
+
+template <typename Outcome>
+Outcome FailWith(FileError* error, DWORD code, Outcome outcome) {
+  if (error) *error = FileErrorOf(static_cast<int>(code));
+  return outcome;
 }
 
 }  // namespace
@@ -381,35 +419,99 @@ bool SetFileModifiedTime(const std::string& path, std::time_t t) {
   return file.valid() && SetFileTime(file.get(), nullptr, nullptr, &ft);
 }
 
+FileError FileErrorOf(int code) {
+  switch (static_cast<DWORD>(code)) {
+    case ERROR_SUCCESS:
+      return {FileProblem::None, 0};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
+      return {FileProblem::NoSpace, code};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return {FileProblem::Denied, code};
+    case ERROR_WRITE_PROTECT:
+      return {FileProblem::ReadOnly, code};
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return {FileProblem::NoFolder, code};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return {FileProblem::InUse, code};
+    default:
+      return {FileProblem::Other, code};
+  }
+}
+
+std::string SystemErrorText(int code) { return ErrorText(static_cast<DWORD>(code)); }
+
 ReplaceOutcome ReplaceThroughTemporary(const std::string& target, const std::string& temporary,
-                                       const NewContents& contents) {
+                                       const NewContents& contents, FileError* error) {
   std::wstring tmp = Widen(temporary);
   {
     // No sharing: the clean-up of another save cannot delete it while it is open.
-    Handle file(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const int injected = TakeFileFault(FileCall::Create);
+    Handle file(injected ? INVALID_HANDLE_VALUE
+                         : CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
-      DWORD error = GetLastError();
-      return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ReplaceOutcome::NameTaken
-                                                                        : ReplaceOutcome::NotCreated;
+      DWORD code = injected ? static_cast<DWORD>(injected) : GetLastError();
+      return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? ReplaceOutcome::NameTaken
+                                                                      : FailWith(error, code, ReplaceOutcome::NotCreated);
     }
-    if (!WriteContents(file.get(), contents)) {
+    if (!WriteAll(file.get(), contents.bytes) || !StampAndFlush(file.get(), contents)) {
+      DWORD code = GetLastError();
       file.reset(nullptr);
       DeleteFileW(tmp.c_str());
-      return ReplaceOutcome::Failed;
+      return FailWith(error, code, ReplaceOutcome::Failed);
     }
   }
   if (!MoveFileExW(tmp.c_str(), Widen(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DWORD code = GetLastError();
     DeleteFileW(tmp.c_str());
-    return ReplaceOutcome::Failed;
+    return FailWith(error, code, ReplaceOutcome::Failed);
   }
   return ReplaceOutcome::Replaced;
 }
 
-bool WriteInPlace(const std::string& target, const NewContents& contents) {
-  Handle file(CreateFileW(Widen(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.valid() && WriteAll(file.get(), contents.bytes) && SetEndOfFile(file.get()) &&
-         WriteContents(file.get(), {{}, contents.modified});
+InPlaceOutcome WriteInPlace(const std::string& target, const NewContents& contents, FileError* error) {
+  const int injected = TakeFileFault(FileCall::Open);
+  Handle file(injected ? INVALID_HANDLE_VALUE
+                       : CreateFileW(Widen(target).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return FailWith(error, injected ? static_cast<DWORD>(injected) : GetLastError(), InPlaceOutcome::OldKept);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size)) return FailWith(error, GetLastError(), InPlaceOutcome::OldKept);
+  const std::int64_t oldLength = size.QuadPart;
+  const auto newLength = static_cast<std::int64_t>(contents.bytes.size());
+  // The old bytes that the new ones cover, to put back when a step fails;
+  // what lies past them is never touched before the last step.
+  std::string covered(static_cast<std::size_t>(std::min(oldLength, newLength)), '\0');
+  for (std::size_t done = 0; done < covered.size();) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(covered.size() - done, 1u << 30)), read = 0;
+    const bool ok = ReadFile(file.get(), covered.data() + done, chunk, &read, nullptr) != 0;
+    if (!ok || read == 0) return FailWith(error, ok ? ERROR_HANDLE_EOF : GetLastError(), InPlaceOutcome::OldKept);
+    done += read;
+  }
+
+  // Room for a longer file first: lengthening it allocates its clusters, so
+  // a full disk fails here, before the first old byte changes.
+  if (newLength > oldLength) {
+    const int reserve = TakeFileFault(FileCall::Reserve);
+    if (reserve || !SetLength(file.get(), newLength)) {
+      DWORD code = reserve ? static_cast<DWORD>(reserve) : GetLastError();
+      return FailWith(error, code, SetLength(file.get(), oldLength) ? InPlaceOutcome::OldKept : InPlaceOutcome::Damaged);
+    }
+  }
+  auto putBack = [&](DWORD code) {
+    const bool back = SeekTo(file.get(), 0) && WriteAll(file.get(), covered) && SetLength(file.get(), oldLength);
+    if (back) FlushFileBuffers(file.get());
+    return FailWith(error, code, back ? InPlaceOutcome::OldKept : InPlaceOutcome::Damaged);
+  };
+  if (!SeekTo(file.get(), 0) || !WriteAll(file.get(), contents.bytes)) return putBack(GetLastError());
+  if (!SetLength(file.get(), newLength)) return putBack(GetLastError());
+  if (!StampAndFlush(file.get(), contents)) return FailWith(error, GetLastError(), InPlaceOutcome::NewKept);
+  return InPlaceOutcome::Written;
 }
 
 void RemoveAbandonedTemporary(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
