@@ -20,8 +20,9 @@ void StoreHostSize(SettingsStore& store, const HostSize& size) {
   WritePref(store, Pref::BackgroundSize, std::to_string(size.index));
 }
 
-platform::WindowRect HostBoxRect(int clientWidth, int clientHeight, const HostSize& size) {
-  const int height = size.height - 8;
+platform::WindowRect HostBoxRect(int clientWidth, int clientHeight, const HostSize& size,
+                                 const platform::WindowDecorations& decorations) {
+  const int height = decorations.insideWindow ? size.height - 8 : size.height;
   // Integer division truncates toward zero, as the halving must.
   return {(clientWidth - size.width) / 2, (clientHeight - height) / 2, size.width, height};
 }
@@ -75,14 +76,8 @@ std::string NameFilter(const std::vector<FileType>& types) {
     std::string spaced = t.patterns;
     for (char& c : spaced)
       if (c == ';') c = ' ';
-    std::string description = t.description;
-    const std::string named = "(" + t.patterns + ")";
-    if (description.size() >= named.size() && description.ends_with(named)) {
-      description.erase(description.size() - named.size());
-      while (!description.empty() && description.back() == ' ') description.pop_back();
-    }
     if (!out.empty()) out += ";;";
-    out += description + " (" + spaced + ")";
+    out += t.description + " (" + spaced + ")";
   }
   return out;
 }

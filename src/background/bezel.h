@@ -32,10 +32,13 @@ const HostSize& HostSizeForIndex(int index);
 const HostSize& StoredHostSize(const SettingsStore& store);
 void StoreHostSize(SettingsStore& store, const HostSize& size);
 
-// The host box in a client area of clientWidth x clientHeight: centred,
-// 8 pixels shorter than the chosen height, offsets halved toward zero (and
-// negative when the box is the larger).
-platform::WindowRect HostBoxRect(int clientWidth, int clientHeight, const HostSize& size);
+// The host box in a client area of clientWidth x clientHeight, centred,
+// offsets halved toward zero (and negative when the box is the larger).
+// Where the window carries its own frame the box is 8 pixels shorter than
+// the chosen height (the frame's allowance); a window that is its drawing
+// area alone gets a box of exactly its size, so none of it is cut off.
+platform::WindowRect HostBoxRect(int clientWidth, int clientHeight, const HostSize& size,
+                                 const platform::WindowDecorations& decorations);
 
 // Where the emulator's window goes inside the host box so only its drawing
 // area shows: where the window carries its own caption and frame they lie
@@ -68,9 +71,10 @@ struct FileType {
 // The pairs of a rewritten filter list; a description without its pattern is
 // dropped.
 std::vector<FileType> FileTypes(std::string_view rewritten);
-// The same pairs as a Qt name filter: "Graphic Files (*.jpg *.gif *.bmp)",
-// entries joined by ";;". A description that already names its patterns in
-// brackets at its end gets them in Qt's spelling instead of a second pair.
+// The same pairs as a Qt name filter: each description as it stands, then
+// its patterns in Qt's spelling in brackets, entries joined by ";;". The
+// dialog is told to hide that last bracket (QFileDialog::HideNameFilterDetails),
+// so it shows "Graphic Files (*.jpg;*.gif;*.bmp)" and still filters by all three.
 std::string NameFilter(const std::vector<FileType>& types);
 
 }  // namespace vorn

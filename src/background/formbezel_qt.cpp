@@ -2,18 +2,19 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "common/files.h"
 #include "common/qtext_qt.h"
 #include "formkit/desktop_qt.h"
+#include "formkit/picture_loader_qt.h"
 
 namespace vorn {
 namespace {
@@ -21,6 +22,9 @@ namespace {
 constexpr int kAttachInterval = 500;
 constexpr char kWindowCaption[] = "VoRn";
 constexpr char kPictureTitle[] = "Open Background Graphic";
+// A background is one picture at a time: a 9000 x 9000 BMP (324 MB decoded)
+// shows; a picture larger than 512 MB decoded is refused and leaves black.
+constexpr int kLargestPictureMegabytes = 512;
 
 QRect ToQRect(const platform::WindowRect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -39,6 +43,14 @@ QString OpenDialog(Desktop& desktop, QWidget* form, std::string& filter, const Q
   return desktop.ChooseFile(form, title, initDir, Q(NameFilter(FileTypes(filter)))).trimmed();
 }
 
+std::unique_ptr<platform::WindowHosting> OpenFormHosting() {
+  void* connection = nullptr;
+#if QT_CONFIG(xcb)
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) connection = x11->connection();
+#endif
+  return platform::OpenWindowHosting(connection);
+}
+
 FormBezel::FormBezel(Game game, SettingsStore& store, Desktop& desktop, platform::WindowHosting& hosting,
                      QWidget* parent)
     : QDialog(parent),
@@ -46,7 +58,8 @@ FormBezel::FormBezel(Game game, SettingsStore& store, Desktop& desktop, platform
       store_(store),
       desktop_(desktop),
       hosting_(hosting),
-      title_(EmulatorWindowTitle(store)) {
+      title_(EmulatorWindowTitle(store)),
+      decorations_(hosting.Decorations()) {
   setObjectName(QStringLiteral("formBezel"));
   setWindowTitle(Q(kWindowCaption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -88,6 +101,28 @@ FormBezel::FormBezel(Game game, SettingsStore& store, Desktop& desktop, platform
   connect(timer1_, &QTimer::timeout, this, &FormBezel::AttachEmulatorWindow);
   timer1_->start();
 
+  // A window shown is hosted at once; the timer stays for a window that was
+  // there before and for a system that gives no notice.
+  hosting_.WatchTopLevels([this] {
+    if (!hosted_) AttachEmulatorWindow();
+  });
+  if (const int source = hosting_.EventSource(); source >= 0) {
+    windowEvents_ = new QSocketNotifier(source, QSocketNotifier::Read, this);
+    connect(windowEvents_, &QSocketNotifier::activated, this, &FormBezel::ReadWindowEvents);
+  }
+
+  // Decoded at the size shown, off the UI thread; a picture that does not
+  // read leaves what is on show.
+  AllowPicturesUpTo(kLargestPictureMegabytes);
+  loader_ = new PictureLoader(this);
+  loader_->setObjectName(QStringLiteral("pictureLoader"));
+  connect(loader_, &PictureLoader::Ready, this, [this](const QString& path, const QImage& image) {
+    requestedPath_.clear();
+    if (image.isNull()) return;
+    image1_->setPixmap(QPixmap::fromImage(image));
+    picturePath_ = S(path);
+  });
+
   // Maximised; without a window manager that alone does not cover the screen.
   if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
     setGeometry(screen->availableGeometry());
@@ -96,11 +131,14 @@ FormBezel::FormBezel(Game game, SettingsStore& store, Desktop& desktop, platform
   // Load.
   if (parent) setWindowIcon(parent->windowIcon());
   Layout();
-  ShowPicture(BackgroundPicture(store_, game_.text, game_.currentPicture));
+  ShowPicture(BackgroundPicture(store_, game_.text, game_.previewPicture));
   ChooseSize(StoredHostSize(store_).index);
 }
 
-FormBezel::~FormBezel() { Unload(); }
+FormBezel::~FormBezel() {
+  hosting_.WatchTopLevels(nullptr);
+  Unload();
+}
 
 void FormBezel::ChooseSize(int index) {
   size_ = &HostSizeForIndex(index);
@@ -110,40 +148,59 @@ void FormBezel::ChooseSize(int index) {
 }
 
 void FormBezel::AttachEmulatorWindow() {
-  const platform::WindowDecorations decorations = hosting_.Decorations();
+  decorations_ = hosting_.Decorations();
   Layout();
   if (!size_) return;
-  if (!emulatorWindow_) emulatorWindow_ = hosting_.FindTopLevel(title_);
-  if (!emulatorWindow_) return;
-  // A host not yet known to the windowing system fails; the next tick retries.
-  if (hosting_.Adopt(*emulatorWindow_, picture1_->winId(), HostedWindowRect(*size_, decorations)))
-    timer1_->stop();
+  // A window that went before it was taken (a splash screen with the same
+  // caption) is dropped and the search runs again: the real one may be up.
+  for (int tries = 0; tries < 2; ++tries) {
+    if (!emulatorWindow_) emulatorWindow_ = hosting_.FindTopLevel(title_);
+    if (!emulatorWindow_) break;
+    switch (hosting_.Adopt(*emulatorWindow_, picture1_->winId(), HostedWindowRect(*size_, decorations_))) {
+      case platform::Adoption::Hosted:
+        hosted_ = true;
+        timer1_->stop();
+        return;
+      case platform::Adoption::NotYet:  // the same window on the next tick or notice
+        tries = 2;
+        break;
+      case platform::Adoption::Lost:
+        emulatorWindow_.reset();
+        break;
+    }
+  }
+  // Notices that arrived while this step talked to the system are queued
+  // where the descriptor no longer shows them.
+  ReadWindowEvents();
+}
+
+void FormBezel::ReadWindowEvents() {
+  if (readingEvents_) return;
+  readingEvents_ = true;
+  hosting_.ReadEvents();
+  readingEvents_ = false;
 }
 
 void FormBezel::Layout() {
   const QSize client = size();
   const bool resized = image1_->size() != client;
   image1_->setGeometry(0, 0, client.width(), client.height());
-  if (size_) picture1_->setGeometry(ToQRect(HostBoxRect(client.width(), client.height(), *size_)));
-  if (resized && !picturePath_.empty()) ShowPicture(picturePath_);
+  if (size_)
+    picture1_->setGeometry(ToQRect(HostBoxRect(client.width(), client.height(), *size_, decorations_)));
+  // Until the new size arrives the label stretches what it has.
+  if (resized) ShowPicture(requestedPath_.empty() ? picturePath_ : requestedPath_);
 }
 
-// Loaded at the size shown: the picture is stretched to the client area.
-bool FormBezel::ShowPicture(const std::string& path) {
-  if (path.empty() || !FileExists(path)) return false;
-  QImageReader reader(Q(ResolvePath(path)));
-  reader.setAutoTransform(true);
-  if (!image1_->size().isEmpty()) reader.setScaledSize(image1_->size());
-  const QImage image = reader.read();
-  if (image.isNull()) return false;
-  image1_->setPixmap(QPixmap::fromImage(image));
-  picturePath_ = path;
-  return true;
+// Decoded at the size shown: the picture is stretched to the client area.
+void FormBezel::ShowPicture(const std::string& path) {
+  if (path.empty() || !loader_) return;
+  const std::string file = ResolvePath(path);
+  if (loader_->Request({Q(file)}, image1_->size())) requestedPath_ = path;
 }
 
 void FormBezel::ChooseBackground() {
   std::string filter = kPictureFilter;
-  const QString chosen = OpenDialog(desktop_, this, filter, Q(kPictureTitle), QString());
+  const QString chosen = OpenDialog(desktop_, this, filter, Q(kPictureTitle), Q(game_.emulatorFolder));
   if (chosen.isEmpty()) return;
   ShowPicture(S(chosen));
   // Stored even when it is no picture: the choice is the user's.

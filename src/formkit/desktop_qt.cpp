@@ -28,7 +28,8 @@ class QtDesktop final : public Desktop {
         QFileDialog::getExistingDirectory(parent, prompt, start, QFileDialog::ShowDirsOnly));
   }
   QString ChooseFile(QWidget* parent, const QString& title, const QString& start, const QString& filter) override {
-    return QDir::toNativeSeparators(QFileDialog::getOpenFileName(parent, title, start, filter));
+    return QDir::toNativeSeparators(
+        QFileDialog::getOpenFileName(parent, title, start, filter, nullptr, QFileDialog::HideNameFilterDetails));
   }
   void Popup(QMenu* menu, const QPoint& globalPos) override { menu->exec(globalPos); }
   void Wait(int ms, const std::function<bool(int)>& ended) override { ended(ms); }

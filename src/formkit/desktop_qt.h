@@ -21,8 +21,9 @@ class Desktop {
   virtual bool Open(const QString& target) = 0;
   // The platform's folder chooser; empty when cancelled. Native separators.
   virtual QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) = 0;
-  // The platform's open-file dialog with a Qt name filter ("Pictures (*.jpg *.gif)");
-  // empty when cancelled. Native separators.
+  // The platform's open-file dialog with a Qt name filter ("Pictures (*.jpg *.gif)"),
+  // each entry shown without its last bracket of patterns (which still
+  // filters); empty when cancelled. Native separators.
   virtual QString ChooseFile(QWidget* parent, const QString& title, const QString& start,
                              const QString& filter) = 0;
   // Shows `menu` at a global position and returns when it closes; a chosen

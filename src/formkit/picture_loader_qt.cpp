@@ -130,3 +130,12 @@ void PictureLoader::Remember(const QString& path, const QSize& size, const QImag
 }
 
 }  // namespace vorn
+
+namespace vorn {
+
+void AllowPicturesUpTo(int megabytes) {
+  const int limit = QImageReader::allocationLimit();  // 0: none
+  if (limit != 0 && limit < megabytes) QImageReader::setAllocationLimit(megabytes);
+}
+
+}  // namespace vorn

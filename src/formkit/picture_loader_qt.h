@@ -84,3 +84,13 @@ class PictureLoader : public QObject {
 };
 
 }  // namespace vorn
+
+namespace vorn {
+
+// Readers that cannot decode at a reduced size (BMP) allocate the whole
+// picture first, which Qt refuses beyond its allocation limit (128 MB): a
+// large but valid picture would show nothing. Raises the process-wide limit
+// to `megabytes` where it is lower; never lowers it. Call on the UI thread.
+void AllowPicturesUpTo(int megabytes);
+
+}  // namespace vorn

@@ -531,6 +531,7 @@ void FormMain::OnSelectionChanged() {
   slidePosition_ = 0;
   image1_->clear();
   previewHasPicture_ = false;
+  shownPicture_.clear();
   if (cmbGames_->currentIndex() < 0) {
     currentPicture_.clear();
     loader_->Cancel();
@@ -557,15 +558,16 @@ void FormMain::OnPictureReady(const QString& path, const QImage& image) {
   selectionPending_ = false;
   if (slideRequested_) {
     // A slide that cannot be loaded leaves the previous picture on show.
-    if (!image.isNull()) ShowPicture(image);
+    if (!image.isNull()) ShowPicture(path, image);
     return;
   }
-  if (!image.isNull()) ShowPicture(image);
+  if (!image.isNull()) ShowPicture(path, image);
   SetPreviewShown(previewHasPicture_);
   if (!path.isEmpty()) PrefetchNextSlide();
 }
 
-void FormMain::ShowPicture(const QImage& image) {
+void FormMain::ShowPicture(const QString& path, const QImage& image) {
+  shownPicture_ = S(path);
   QPixmap pixmap = QPixmap::fromImage(image);
   pixmap.setDevicePixelRatio(image1_->devicePixelRatioF());
   image1_->setPixmap(pixmap);
@@ -586,7 +588,7 @@ void FormMain::OnSlideshowTick() {
   currentPicture_ = pictures_[static_cast<std::size_t>(slidePosition_ - 1)];
   const QSize size = PreviewPixels();
   if (auto ready = loader_->Decoded(Q(currentPicture_), size)) {
-    if (!ready->isNull()) ShowPicture(*ready);
+    if (!ready->isNull()) ShowPicture(Q(currentPicture_), *ready);
   } else {
     // A tick before the selection's picture came replaces it and sets the height.
     slideRequested_ = !selectionPending_;
@@ -646,8 +648,8 @@ void FormMain::Launch() {
     // No emulator window will come to be hosted after a launch that failed.
     if (!result.started || !result.errorOutput.empty()) return;
     // The launch ends when the background window closes; "&Close" is not consulted.
-    auto hosting = platform::OpenWindowHosting();
-    FormBezel bezel({SelectedGameText(), currentPicture_}, store_, desktop_, *hosting, this);
+    auto hosting = OpenFormHosting();
+    FormBezel bezel({SelectedGameText(), shownPicture_, appPath_}, store_, desktop_, *hosting, this);
     bezel_ = &bezel;
     bezel.exec();
     bezel_ = nullptr;

@@ -52,6 +52,8 @@ class FormMain : public QMainWindow {
   std::string SelectedGameText() const;
   std::vector<std::string> GameTexts() const;  // the game list, top to bottom
   const std::string& CurrentPicturePath() const { return currentPicture_; }
+  // The picture the preview shows (the background window's default); empty when none.
+  const std::string& ShownPicturePath() const { return shownPicture_; }
 
   // The handlers, public so the menu, buttons and tests reach the same code.
   void Launch();
@@ -99,7 +101,7 @@ class FormMain : public QMainWindow {
   void OnSelectionChanged();
   void OnSlideshowTick();
   void OnPictureReady(const QString& path, const QImage& image);
-  void ShowPicture(const QImage& image);
+  void ShowPicture(const QString& path, const QImage& image);
   void PrefetchNextSlide();
   QSize PreviewPixels() const;
   void SetPreviewShown(bool shown);
@@ -162,6 +164,7 @@ class FormMain : public QMainWindow {
   std::vector<std::string> pictures_;
   int slidePosition_ = 0;
   std::string currentPicture_;
+  std::string shownPicture_;
   bool previewHasPicture_ = false;
 
   QComboBox* cmbGames_ = nullptr;

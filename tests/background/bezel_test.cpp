@@ -7,20 +7,28 @@
 using namespace vorn;
 using platform::WindowRect;
 
-TEST(Bezel, HostBoxIsCentredAndEightPixelsShortHalvingTowardZero) {
+TEST(Bezel, HostBoxIsCentredHalvingTowardZeroAndShortOnlyForAFramedWindow) {
+  const platform::WindowDecorations framed{true, 4, 19}, bare{false, std::nullopt, std::nullopt};
   struct Case {
     int clientWidth, clientHeight, index;
+    platform::WindowDecorations decorations;
     WindowRect box;
   } cases[] = {
-      {1024, 700, 2, {192, 114, 640, 472}},
-      {800, 600, 4, {-112, -80, 1024, 760}},   // larger than the client: negative offsets
-      {801, 601, 3, {0, 4, 800, 592}},         // 1/2 and 9/2 drop their fraction
-      {799, 591, 3, {0, 0, 800, 592}},         // -1/2 is 0, not -1
-      {1023, 767, 4, {0, 3, 1024, 760}},
+      // A window with its own frame (Windows): 8 pixels short.
+      {1024, 700, 2, framed, {192, 114, 640, 472}},
+      {800, 600, 4, framed, {-112, -80, 1024, 760}},  // larger than the client: negative offsets
+      {801, 601, 3, framed, {0, 4, 800, 592}},        // 1/2 and 9/2 drop their fraction
+      {799, 591, 3, framed, {0, 0, 800, 592}},        // -1/2 is 0, not -1
+      {1023, 767, 4, framed, {0, 3, 1024, 760}},
+      // A window that is its drawing area alone (X11): the whole chosen size.
+      {1024, 768, 2, bare, {192, 144, 640, 480}},
+      {1024, 700, 3, bare, {112, 50, 800, 600}},
+      {800, 600, 4, bare, {-112, -84, 1024, 768}},
+      {1023, 767, 4, bare, {0, 0, 1024, 768}},  // -1/2 is 0
   };
   for (const auto& c : cases)
-    EXPECT_EQ(HostBoxRect(c.clientWidth, c.clientHeight, HostSizeForIndex(c.index)), c.box)
-        << c.clientWidth << "x" << c.clientHeight << " size " << c.index;
+    EXPECT_EQ(HostBoxRect(c.clientWidth, c.clientHeight, HostSizeForIndex(c.index), c.decorations), c.box)
+        << c.clientWidth << "x" << c.clientHeight << " size " << c.index << " framed " << c.decorations.insideWindow;
 }
 
 TEST(Bezel, HostedWindowPushesCaptionAndFrameOutsideTheBox) {
@@ -91,7 +99,8 @@ TEST(Bezel, OpenDialogFilterGetsOneClosingBarThenZeros) {
   auto types = FileTypes(RewriteOpenDialogFilter(kPictureFilter));
   ASSERT_EQ(types.size(), 1u);
   EXPECT_EQ(types[0], (FileType{"Graphic Files (*.jpg;*.gif;*.bmp)", "*.jpg;*.gif;*.bmp"}));
-  EXPECT_EQ(NameFilter(types), "Graphic Files (*.jpg *.gif *.bmp)");
+  // The description shown as given; Qt's own patterns follow for the dialog to filter by.
+  EXPECT_EQ(NameFilter(types), "Graphic Files (*.jpg;*.gif;*.bmp) (*.jpg *.gif *.bmp)");
   EXPECT_EQ(NameFilter(FileTypes(RewriteOpenDialogFilter("Pictures|*.png;*.bmp|All|*.*|"))),
             "Pictures (*.png *.bmp);;All (*.*)");
   EXPECT_TRUE(FileTypes(RewriteOpenDialogFilter("")).empty());

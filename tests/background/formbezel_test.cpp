@@ -2,17 +2,23 @@
 
 #include <QAction>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/qtext_qt.h"
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
+#include "formkit/picture_loader_qt.h"
 #include "formkit/layout_check.h"
 #include "testutil.h"
 
@@ -26,8 +32,19 @@ using test::Find;
 // Hosting that records the calls; the emulator's window "opens" when a test says.
 class FakeHosting : public platform::WindowHosting {
  public:
+  FakeHosting() { EXPECT_EQ(pipe2(events_, O_NONBLOCK), 0); }
+  ~FakeHosting() override {
+    close(events_[0]);
+    close(events_[1]);
+  }
+
+  platform::WindowDecorations decorations{true, 4, 19};
   std::optional<NativeWindow> open;  // the window a search finds
-  bool adoptSucceeds = true;
+  platform::Adoption outcome = platform::Adoption::Hosted;
+  std::set<NativeWindow> gone;                // adopting these finds them gone...
+  std::optional<NativeWindow> upAfterLoss;  // ...and then this one is up
+  bool notices = false;                       // the system reports shown windows on a descriptor
+  std::function<void()> changed;
   int searches = 0;
   std::vector<platform::WindowTitle> titles;
   struct Adoption {
@@ -37,17 +54,33 @@ class FakeHosting : public platform::WindowHosting {
   std::vector<Adoption> adoptions;
   std::vector<NativeWindow> released;
 
-  platform::WindowDecorations Decorations() override { return {true, 4, 19}; }
+  // A window shown, as the system reports it through the descriptor.
+  void Notify() { ASSERT_EQ(write(events_[1], "x", 1), 1); }
+
+  platform::WindowDecorations Decorations() override { return decorations; }
   std::optional<NativeWindow> FindTopLevel(const platform::WindowTitle& title) override {
     ++searches;
     titles.push_back(title);
     return open;
   }
-  bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
+  platform::Adoption Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
     adoptions.push_back({window, host, place});
-    return adoptSucceeds;
+    if (gone.count(window)) {
+      if (upAfterLoss) open = upAfterLoss;
+      return platform::Adoption::Lost;
+    }
+    return outcome;
   }
   void Release(NativeWindow window) override { released.push_back(window); }
+  void WatchTopLevels(std::function<void()> f) override { changed = std::move(f); }
+  int EventSource() override { return notices ? events_[0] : -1; }
+  void ReadEvents() override {
+    char buffer[16];
+    if (read(events_[0], buffer, sizeof buffer) > 0 && changed) changed();
+  }
+
+ private:
+  int events_[2] = {-1, -1};
 };
 
 QRect BoxOf(const QWidget& form, int width, int height) {
@@ -55,7 +88,7 @@ QRect BoxOf(const QWidget& form, int width, int height) {
 }
 
 struct Bezel {
-  explicit Bezel(FormBezel::Game game = {"20 Soul Edge (JP) Ver. C", ""}) : game(std::move(game)) {}
+  explicit Bezel(FormBezel::Game game = {"20 Soul Edge (JP) Ver. C", "", "/emu/"}) : game(std::move(game)) {}
   std::unique_ptr<FormBezel> Open() {
     return std::make_unique<FormBezel>(game, store, desktop, hosting);
   }
@@ -64,6 +97,9 @@ struct Bezel {
   test::FakeDesktop desktop;
   FakeHosting hosting;
 };
+
+// Lets the picture asked for arrive.
+void Settle(const FormBezel& form) { form.findChild<PictureLoader*>(QStringLiteral("pictureLoader"))->Wait(); }
 
 bool Ticked(const FormBezel& form, int index) { return Find<QAction>(&form, test::Indexed("mnuOptions", index))->isChecked(); }
 
@@ -122,14 +158,68 @@ TEST(FormBezel, LateWindowIsHostedOnTheNextTickAndTheTimerStops) {
 TEST(FormBezel, FailedAdoptionKeepsTheHandleAndRetries) {
   Bezel b;
   b.hosting.open = 7;
-  b.hosting.adoptSucceeds = false;
+  b.hosting.outcome = platform::Adoption::NotYet;
   auto form = b.Open();
   form->show();
   ASSERT_TRUE(test::WaitFor([&] { return b.hosting.adoptions.size() >= 2; }, 2000));
   EXPECT_EQ(b.hosting.searches, 1);  // found once, the same handle kept
   EXPECT_TRUE(Find<QTimer>(form.get(), "Timer1")->isActive());
-  b.hosting.adoptSucceeds = true;
+  b.hosting.outcome = platform::Adoption::Hosted;
   ASSERT_TRUE(test::WaitFor([&] { return !Find<QTimer>(form.get(), "Timer1")->isActive(); }, 1000));
+}
+
+TEST(FormBezel, AWindowGoneBeforeItWasTakenIsDroppedAndTheSearchRunsAgain) {
+  // A splash window with the emulator's caption closes; the real one is up already.
+  Bezel b;
+  b.hosting.open = 7;
+  b.hosting.gone = {7};
+  b.hosting.upAfterLoss = 8;
+  auto form = b.Open();
+  ASSERT_EQ(b.hosting.adoptions.size(), 2u);
+  EXPECT_EQ(b.hosting.adoptions[0].window, 7u);
+  EXPECT_EQ(b.hosting.adoptions[1].window, 8u);
+  EXPECT_EQ(form->EmulatorWindow(), std::optional<NativeWindow>(8));
+  EXPECT_FALSE(Find<QTimer>(form.get(), "Timer1")->isActive());
+
+  // Nothing up yet after the splash: no handle is held, and the next try searches.
+  Bezel later;
+  later.hosting.open = 7;
+  later.hosting.gone = {7};
+  auto waiting = later.Open();
+  EXPECT_FALSE(waiting->EmulatorWindow());
+  const int searches = later.hosting.searches;
+  later.hosting.open = 9;
+  waiting->AttachEmulatorWindow();
+  EXPECT_EQ(later.hosting.searches, searches + 1);
+  EXPECT_EQ(waiting->EmulatorWindow(), std::optional<NativeWindow>(9));
+}
+
+TEST(FormBezel, AWindowShownIsHostedOnTheSystemsNoticeWithoutWaitingForATick) {
+  for (bool descriptor : {true, false}) {  // X11: events on a descriptor; Windows: a call from the message loop
+    Bezel b;
+    b.hosting.notices = descriptor;
+    auto form = b.Open();
+    form->show();
+    // The timer is the fallback; stopped here, only the notice can host.
+    Find<QTimer>(form.get(), "Timer1")->stop();
+    QTimer::singleShot(0, form.get(), [] {});  // a running form, as after exec
+    QCoreApplication::processEvents();
+    b.hosting.open = 0x4200001;
+    const int searches = b.hosting.searches;
+    if (descriptor) {
+      b.hosting.Notify();
+      ASSERT_TRUE(test::WaitFor([&] { return !b.hosting.adoptions.empty(); }, 2000)) << "descriptor";
+    } else {
+      ASSERT_TRUE(b.hosting.changed);
+      b.hosting.changed();
+      ASSERT_FALSE(b.hosting.adoptions.empty()) << "callback";
+    }
+    EXPECT_EQ(b.hosting.searches, searches + 1);
+    EXPECT_EQ(b.hosting.adoptions.front().window, 0x4200001u);
+    // Once hosted, later notices change nothing.
+    b.hosting.changed();
+    EXPECT_EQ(b.hosting.adoptions.size(), 1u);
+  }
 }
 
 TEST(FormBezel, PopUpSizeRecentresTheHostedWindowAndClicksAttachAgain) {
@@ -207,6 +297,7 @@ TEST(FormBezel, PicturePerGameFromTheStoreOrThePreviewStretchedOverTheWindow) {
   ASSERT_TRUE(blue.save(Q(dir / "frame.jpg")));
   test::WriteBytes(dir / "notes.jpg", "not a picture");
   auto colour = [](const FormBezel& form) {
+    Settle(form);
     auto* image = Find<QLabel>(&form, "Image1");
     const QPixmap p = image->pixmap();
     EXPECT_EQ(p.size(), image->size());  // loaded at the size shown
@@ -214,7 +305,7 @@ TEST(FormBezel, PicturePerGameFromTheStoreOrThePreviewStretchedOverTheWindow) {
   };
 
   // No choice yet: the preview's picture; then a choice replaces it at once and is stored.
-  Bezel b({"20 Soul Edge (JP) Ver. C", dir / "shot.bmp"});
+  Bezel b({"20 Soul Edge (JP) Ver. C", dir / "shot.bmp", ""});
   auto form = b.Open();
   EXPECT_EQ(colour(*form), QColor(Qt::red));
   b.desktop.fileAnswer = Q(dir / "frame.jpg");
@@ -222,7 +313,7 @@ TEST(FormBezel, PicturePerGameFromTheStoreOrThePreviewStretchedOverTheWindow) {
   QTest::mouseRelease(Find<QLabel>(form.get(), "Image1"), Qt::RightButton, {}, QPoint(5, 5));
   ASSERT_EQ(b.desktop.fileRequests.size(), 1u);
   EXPECT_EQ(b.desktop.fileRequests[0].first, QStringLiteral("Open Background Graphic"));
-  EXPECT_EQ(b.desktop.fileRequests[0].second, QStringLiteral("Graphic Files (*.jpg *.gif *.bmp)"));
+  EXPECT_EQ(b.desktop.fileRequests[0].second, QStringLiteral("Graphic Files (*.jpg;*.gif;*.bmp) (*.jpg *.gif *.bmp)"));
   EXPECT_GT(colour(*form).blue(), 200);
   EXPECT_EQ(b.store.Get("BG", "20 Soul Edge (JP) Ver. C"), dir / "frame.jpg");
 
@@ -240,12 +331,87 @@ TEST(FormBezel, PicturePerGameFromTheStoreOrThePreviewStretchedOverTheWindow) {
   // The next opening: the stored choice cannot be loaded, so the window is plain black;
   // another game keeps the preview's picture.
   auto again = b.Open();
+  Settle(*again);
   EXPECT_TRUE(Find<QLabel>(again.get(), "Image1")->pixmap().isNull());
-  Bezel other({"21 Other Game", dir / "shot.bmp"});
+  Bezel other({"21 Other Game", dir / "shot.bmp", ""});
   other.store.Set("BG", "20 Soul Edge (JP) Ver. C", dir / "frame.jpg");
   EXPECT_EQ(colour(*other.Open()), QColor(Qt::red));
-  Bezel none({"22 No Shot", ""});
-  EXPECT_TRUE(Find<QLabel>(none.Open().get(), "Image1")->pixmap().isNull());
+  Bezel none({"22 No Shot", "", ""});
+  auto black = none.Open();
+  Settle(*black);
+  EXPECT_TRUE(Find<QLabel>(black.get(), "Image1")->pixmap().isNull());
+}
+
+TEST(FormBezel, PictureDialogShowsTheFileTypesAsGivenAndOpensInTheEmulatorFolder) {
+  Bezel b({"20 Soul Edge (JP) Ver. C", "", "/home/u/vorn/"});
+  auto form = b.Open();
+  form->ChooseBackground();
+  ASSERT_EQ(b.desktop.fileRequests.size(), 1u);
+  EXPECT_EQ(b.desktop.fileRequests[0].second, QStringLiteral("Graphic Files (*.jpg;*.gif;*.bmp) (*.jpg *.gif *.bmp)"));
+  EXPECT_EQ(b.desktop.fileStarts, std::vector<QString>{QStringLiteral("/home/u/vorn/")});
+}
+
+TEST(FormBezel, PictureIsDecodedOffTheUiThreadAtEachSizeShown) {
+  test::TempDir dir;
+  QImage red(400, 300, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(Q(dir / "shot.jpg")));
+  Bezel b({"20 Soul Edge (JP) Ver. C", dir / "shot.jpg", ""});
+  auto form = b.Open();
+  auto* image = Find<QLabel>(form.get(), "Image1");
+  // Opening does not wait for the decode: the picture arrives afterwards.
+  EXPECT_TRUE(image->pixmap().isNull());
+  Settle(*form);
+  ASSERT_FALSE(image->pixmap().isNull());
+  EXPECT_EQ(image->pixmap().size(), image->size());
+
+  // A resize keeps the picture on show, stretched, until it is decoded at the new size.
+  const QSize before = image->pixmap().size();
+  form->setWindowState(Qt::WindowNoState);
+  form->show();
+  form->resize(before.width() - 100, before.height() - 50);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_NE(image->size(), before);
+  EXPECT_EQ(image->pixmap().size(), before);
+  Settle(*form);
+  EXPECT_EQ(image->pixmap().size(), image->size());
+  EXPECT_NE(image->pixmap().size(), before);
+}
+
+TEST(FormBezel, APictureLargerThanTheDecodersDefaultLimitIsShown) {
+  // Qt refuses to decode a picture whose full size passes its allocation limit
+  // (128 MB, a 9000 x 9000 BMP); here a 2 MB limit stands for it.
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(2);
+  test::TempDir dir;
+  QImage big(1200, 900, QImage::Format_RGB32);  // 4.3 MB decoded
+  big.fill(Qt::blue);
+  ASSERT_TRUE(big.save(Q(dir / "frame.bmp"), "BMP"));
+  ASSERT_TRUE(QImageReader(Q(dir / "frame.bmp")).read().isNull());  // refused at this limit
+  Bezel b({"20 Soul Edge (JP) Ver. C", dir / "frame.bmp", ""});
+  auto form = b.Open();
+  Settle(*form);
+  const QPixmap p = Find<QLabel>(form.get(), "Image1")->pixmap();
+  QImageReader::setAllocationLimit(limit);
+  ASSERT_FALSE(p.isNull());
+  EXPECT_EQ(p.toImage().pixelColor(p.width() / 2, p.height() / 2), QColor(Qt::blue));
+}
+
+TEST(FormBezel, AWindowThatIsItsDrawingAreaAloneGetsABoxOfItsWholeSize) {
+  // X11: no frame or caption of the window's own, so nothing is cut off.
+  Bezel b;
+  b.hosting.decorations = {false, std::nullopt, std::nullopt};
+  b.hosting.open = 5;
+  for (int index : {2, 3, 4}) {
+    b.store.Set("BG", "Size", std::to_string(index));
+    auto form = b.Open();
+    form->resize(1280, 1024);
+    form->show();
+    const auto& size = HostSizeForIndex(index);
+    EXPECT_EQ(Find<QWidget>(form.get(), "Picture1")->geometry(),
+              QRect((form->width() - size.width) / 2, (form->height() - size.height) / 2, size.width, size.height));
+    EXPECT_EQ(b.hosting.adoptions.back().place, (WindowRect{0, 0, size.width, size.height}));
+  }
 }
 
 TEST(FormBezel, LayoutIsTidyAtEachSize) {

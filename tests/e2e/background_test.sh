@@ -21,14 +21,15 @@ now_ms() { date +%s%3N; }
 emulator_window() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
 
 # expect_hosted WINDOW BEZEL WIDTH HEIGHT: the window fills the box of that size from
-# (0, 0), and the box is centred in the background window, 8 pixels short.
+# (0, 0), and the box is centred in the background window at the whole size, so
+# no row of the emulator's picture is cut off.
 expect_hosted() {
   local w="$1" bezel="$2" width="$3" height="$4" box
   box=$(parent_of "$w")
   [ "$(parent_of "$box")" = "$bezel" ] || fail "the host box is not a child of the background window"
   local bw bh
   bw=$(info "$bezel" Width); bh=$(info "$bezel" Height)
-  local want="$(( (bw - width) / 2 )) $(( (bh - (height - 8)) / 2 )) $width $((height - 8))"
+  local want="$(( (bw - width) / 2 )) $(( (bh - height) / 2 )) $width $height"
   local got="$(info "$box" 'Relative upper-left X') $(info "$box" 'Relative upper-left Y') $(info "$box" Width) $(info "$box" Height)"
   [ "$got" = "$want" ] || fail "host box at $got, expected $want in a ${bw}x${bh} window"
   got="$(info "$w" 'Relative upper-left X') $(info "$w" 'Relative upper-left Y') $(info "$w" Width) $(info "$w" Height)"

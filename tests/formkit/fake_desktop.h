@@ -29,6 +29,7 @@ class FakeDesktop : public Desktop {
   std::vector<QString> folderPrompts;
   QString fileAnswer;
   std::vector<std::pair<QString, QString>> fileRequests;  // title, filter
+  std::vector<QString> fileStarts;                        // the folder each opened in
 
   int popupChoice = -1;  // the entry to trigger; -1 dismisses the menu
   std::optional<QPoint> popupAt;
@@ -52,8 +53,9 @@ class FakeDesktop : public Desktop {
     }
     return folderAnswer;
   }
-  QString ChooseFile(QWidget*, const QString& title, const QString&, const QString& filter) override {
+  QString ChooseFile(QWidget*, const QString& title, const QString& start, const QString& filter) override {
     fileRequests.emplace_back(title, filter);
+    fileStarts.push_back(start);
     return fileAnswer;
   }
   void Popup(QMenu* menu, const QPoint& globalPos) override {

@@ -313,6 +313,34 @@ TEST(FormMain, PreviewShowsPicturesGrowsTheWindowAndRunsTheSlideshow) {
   EXPECT_FALSE(l.Find<QTimer>("tmrImages")->isActive());
 }
 
+TEST(FormMain, ShownPictureIsTheOnePreviewShowsNotTheLastOneTried) {
+  TempDir dir;
+  MakeEmulator(dir);
+  // Game 20 looks for "souledgc" after "souledge"; only the fallback exists.
+  Picture(dir, "shots/souledge.jpg", Qt::red);
+  Picture(dir, "shots/SFEX/a.jpg", Qt::green);
+  WriteBytes(dir / "shots/SFEX/b.jpg", "not a picture");
+  Launcher l(dir);
+  l.window.Startup();
+  l.Select(19);
+  ASSERT_EQ(l.Games()->currentText(), QStringLiteral("20 Soul Edge (JP) Ver. C"));
+  ExpectColour(Shown(l), Qt::red);
+  EXPECT_EQ(l.window.ShownPicturePath(), dir / "shots/souledge.jpg");
+
+  // A slide that does not read leaves the one before on show.
+  l.Select(1);
+  EXPECT_EQ(l.window.ShownPicturePath(), dir / "shots/SFEX/a.jpg");
+  Tick(l);
+  Tick(l);
+  l.Loader()->Wait();
+  EXPECT_EQ(l.window.CurrentPicturePath(), dir / "shots/SFEX/b.jpg");
+  ExpectColour(Shown(l), Qt::green);
+  EXPECT_EQ(l.window.ShownPicturePath(), dir / "shots/SFEX/a.jpg");
+
+  l.Select(2);  // no picture
+  EXPECT_EQ(l.window.ShownPicturePath(), "");
+}
+
 TEST(FormMain, PictureIsDecodedAtTheSizeOfItsBox) {
   TempDir dir;
   MakeEmulator(dir);

@@ -202,6 +202,7 @@ std::unique_ptr<SettingsStore> OpenSystemSettingsStore(const std::string& applic
 // background window hosts the emulator's). Handles are the native ones: an
 // X11 Window id or a Windows HWND.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vorn::platform {
@@ -229,23 +230,43 @@ struct WindowDecorations {
   std::optional<int> caption;  // caption-bar height; likewise
 };
 
+// What an attempt to host a window came to.
+enum class Adoption {
+  Hosted,  // the window is a child of the host, placed
+  NotYet,  // not this time (host not yet known to the system, a window
+           // manager still letting go of it): try the same window again
+  Lost,    // the window has gone or was hidden before it was taken: search again
+};
+
 class WindowHosting {
  public:
   virtual ~WindowHosting() = default;
   virtual WindowDecorations Decorations() = 0;
-  // The first top-level window whose caption `title` matches; on X11 only a
-  // shown one (a program maps its window again after an early re-parent).
+  // The first shown top-level window whose caption `title` matches; a hidden
+  // one (an earlier emulator's window, left running) is never taken.
   virtual std::optional<NativeWindow> FindTopLevel(const WindowTitle& title) = 0;
   // Makes `window` a child of `host` at `place` (host client coordinates);
-  // again for a window it already holds, which only moves it. False when it
-  // did not end up there (window gone, host not yet known to the system).
-  virtual bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) = 0;
+  // again for a window it already holds, which only moves it. Never waits
+  // for another program: what it cannot finish now is NotYet.
+  virtual Adoption Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) = 0;
   // Hides the window and makes it top-level again; its program runs on.
   virtual void Release(NativeWindow window) = 0;
+
+  // Notice of top-level windows being shown or changing hands, so a search
+  // need not wait for the next try. `changed` is called on the thread that
+  // asked: from ReadEvents where the system's notice arrives on a descriptor
+  // (EventSource, X11), from the thread's own message loop on Windows.
+  virtual void WatchTopLevels(std::function<void()> changed) = 0;
+  // The descriptor to wait on for ReadEvents; -1 where there is none.
+  virtual int EventSource() = 0;
+  virtual void ReadEvents() = 0;
 };
 
 // The system's hosting: on X11 over a connection of its own to $DISPLAY
-// (without one every call finds nothing and fails).
-std::unique_ptr<WindowHosting> OpenWindowHosting();
+// (without one every call finds nothing and fails). `hostConnection` is the
+// connection of the program that made the host windows (X11: an
+// xcb_connection_t*; unused elsewhere): a hosted window joins its save-set,
+// so the window outlives that program's end, however it ends.
+std::unique_ptr<WindowHosting> OpenWindowHosting(void* hostConnection = nullptr);
 
 }  // namespace vorn::platform

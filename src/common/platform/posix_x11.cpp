@@ -545,10 +545,10 @@ bool ProcessRunning(long processId) {
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <functional>
 
 namespace vorn::platform {
 namespace {
@@ -590,7 +590,8 @@ struct DisplayCloser {
 
 class X11WindowHosting final : public WindowHosting {
  public:
-  X11WindowHosting() : display_(XOpenDisplay(nullptr)) {
+  explicit X11WindowHosting(xcb_connection_t* hostConnection)
+      : display_(XOpenDisplay(nullptr)), hostConnection_(hostConnection) {
     if (display_) {
       root_ = DefaultRootWindow(display_.get());
       netWmName_ = XInternAtom(display_.get(), "_NET_WM_NAME", False);
@@ -609,43 +610,108 @@ class X11WindowHosting final : public WindowHosting {
     return Search(root_, title, 0);
   }
 
-  bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
-    if (!display_) return false;
+  Adoption Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
+    if (!display_) return Adoption::NotYet;
     Display* d = display_.get();
     XErrorTrap trap(d);
     const Window w = static_cast<Window>(window);
     const Window h = static_cast<Window>(host);
-    XWindowAttributes hostAttributes;
-    if (!XGetWindowAttributes(d, h, &hostAttributes)) return false;
+    XWindowAttributes hostAttributes, attributes;
+    if (!XGetWindowAttributes(d, h, &hostAttributes)) return Adoption::NotYet;
+    if (!XGetWindowAttributes(d, w, &attributes)) return Adoption::Lost;
     auto parent = Parent(w);
-    if (!parent) return false;
+    if (!parent) return Adoption::Lost;
+    const bool withdrawing = withdrawing_ == w;
     if (*parent != h) {
+      // Unmapped by its own program before it was taken (a splash screen
+      // going away): not the window wanted.
+      if (!withdrawing && attributes.map_state != IsViewable) return Adoption::Lost;
       // A managed window is withdrawn first and handed back to the root;
       // re-parented under the manager's nose it would be unmapped again.
-      if (*parent != root_ || IsManaged(w)) {
-        XWithdrawWindow(d, w, DefaultScreen(d));
-        XFlush(d);
-        for (int waited = 0; waited < 2000 && (Parent(w) != root_ || IsManaged(w)); waited += 20)
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // The manager's answer arrives as events: nothing here waits for it.
+      const bool released = *parent == root_ && (!IsManaged(w) || (withdrawing && attributes.map_state == IsUnmapped));
+      if (!released) {
+        if (!withdrawing) {
+          XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+          XWithdrawWindow(d, w, DefaultScreen(d));
+          XFlush(d);
+          withdrawing_ = w;
+        }
+        return Adoption::NotYet;
       }
       XReparentWindow(d, w, h, place.x, place.y);
     }
     XMoveResizeWindow(d, w, place.x, place.y, static_cast<unsigned>(std::max(place.width, 1)),
                       static_cast<unsigned>(std::max(place.height, 1)));
     XMapWindow(d, w);  // a withdrawn window comes back; a shown one is unaffected
-    return !trap.Failed() && Parent(w) == h;
+    if (trap.Failed() || Parent(w) != h) return XGetWindowAttributes(d, w, &attributes) ? Adoption::NotYet : Adoption::Lost;
+    withdrawing_ = 0;
+    SaveSet(w, true);
+    return Adoption::Hosted;
   }
 
   void Release(NativeWindow window) override {
     if (!display_) return;
     XErrorTrap trap(display_.get());
+    const Window w = static_cast<Window>(window);
     // Unmapped first: a window manager would take a shown top-level window
     // back and show it.
-    XUnmapWindow(display_.get(), static_cast<Window>(window));
-    XReparentWindow(display_.get(), static_cast<Window>(window), root_, 0, 0);
+    XUnmapWindow(display_.get(), w);
+    XReparentWindow(display_.get(), w, root_, 0, 0);
+    // Or the end of the launcher would map it again.
+    SaveSet(w, false);
+  }
+
+  void WatchTopLevels(std::function<void()> changed) override {
+    changed_ = std::move(changed);
+    if (!display_) return;
+    XSelectInput(display_.get(), root_, SubstructureNotifyMask);
+    XFlush(display_.get());
+  }
+
+  int EventSource() override { return display_ ? ConnectionNumber(display_.get()) : -1; }
+
+  void ReadEvents() override {
+    if (!display_) return;
+    Display* d = display_.get();
+    // What `changed` itself does may queue more events; a few rounds take
+    // them too, without letting a chatty window hold the thread.
+    for (int round = 0; round < 8; ++round) {
+      bool relevant = false;
+      while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        switch (e.type) {
+          case MapNotify:
+          case UnmapNotify:
+          case ReparentNotify:
+          case DestroyNotify:
+            relevant = true;
+            break;
+          case PropertyNotify:
+            relevant = relevant || e.xproperty.atom == wmState_;
+            break;
+          default:
+            break;
+        }
+      }
+      if (!relevant || !changed_) return;
+      changed_();
+    }
   }
 
  private:
+  // The host windows' program keeps the window in its save-set: when that
+  // program ends, the server hands the window back to the root instead of
+  // destroying it with the host box. Checked, so a vanished window stays our
+  // error rather than a warning in the toolkit's event loop.
+  void SaveSet(Window w, bool insert) {
+    if (!hostConnection_) return;
+    xcb_void_cookie_t cookie = xcb_change_save_set_checked(
+        hostConnection_, insert ? XCB_SET_MODE_INSERT : XCB_SET_MODE_DELETE, static_cast<xcb_window_t>(w));
+    free(xcb_request_check(hostConnection_, cookie));
+  }
+
   std::optional<NativeWindow> Search(Window parent, const WindowTitle& title, int depth) {
     Window rootReturn = 0, parentReturn = 0, *children = nullptr;
     unsigned count = 0;
@@ -718,12 +784,17 @@ class X11WindowHosting final : public WindowHosting {
   }
 
   std::unique_ptr<Display, DisplayCloser> display_;
+  xcb_connection_t* hostConnection_;
+  std::function<void()> changed_;
+  Window withdrawing_ = 0;  // withdrawn by us, its manager still letting go
   Window root_ = 0;
   Atom netWmName_ = 0, utf8String_ = 0, wmState_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowHosting> OpenWindowHosting() { return std::make_unique<X11WindowHosting>(); }
+std::unique_ptr<WindowHosting> OpenWindowHosting(void* hostConnection) {
+  return std::make_unique<X11WindowHosting>(static_cast<xcb_connection_t*>(hostConnection));
+}
 
 }  // namespace vorn::platform

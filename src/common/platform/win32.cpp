@@ -750,45 +750,86 @@ struct CaptionSearch {
   HWND found = nullptr;
 };
 
+// Only a shown window: Escape leaves an earlier emulator's window running
+// hidden, with the same caption.
 BOOL CALLBACK MatchCaption(HWND w, LPARAM data) {
   auto* search = reinterpret_cast<CaptionSearch*>(data);
-  if (!search->title->Matches(WindowCaption(w))) return TRUE;
+  if (!IsWindowVisible(w) || !search->title->Matches(WindowCaption(w))) return TRUE;
   search->found = w;
   return FALSE;
 }
 
+class Win32WindowHosting;
+// The hostings watching for shown windows; the hooks' callbacks carry no
+// context of their own.
+std::vector<Win32WindowHosting*> watchers;
+
+void CALLBACK TopLevelEvent(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG child, DWORD, DWORD);
+
 class Win32WindowHosting final : public WindowHosting {
  public:
+  ~Win32WindowHosting() override {
+    for (HWINEVENTHOOK hook : hooks_) UnhookWinEvent(hook);
+    std::erase(watchers, this);
+  }
+
   WindowDecorations Decorations() override { return {true, Metric(SM_CYFRAME), Metric(SM_CYCAPTION)}; }
 
   std::optional<NativeWindow> FindTopLevel(const WindowTitle& title) override {
-    HWND found = nullptr;
-    if (title.whole) {
-      found = FindWindowW(nullptr, Widen(title.text).c_str());
-    } else {
-      CaptionSearch search{&title};
-      EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
-      found = search.found;
-    }
-    if (!found) return std::nullopt;
-    return reinterpret_cast<NativeWindow>(found);
+    CaptionSearch search{&title};
+    EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return std::nullopt;
+    return reinterpret_cast<NativeWindow>(search.found);
   }
 
-  bool Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
-    if (!IsWindow(H(window)) || !IsWindow(H(host))) return false;
+  Adoption Adopt(NativeWindow window, NativeWindow host, const WindowRect& place) override {
+    if (!IsWindow(H(window))) return Adoption::Lost;
+    if (GetAncestor(H(window), GA_PARENT) != H(host) && !IsWindowVisible(H(window))) return Adoption::Lost;
+    if (!IsWindow(H(host))) return Adoption::NotYet;
     SetParent(H(window), H(host));
     MoveWindow(H(window), place.x, place.y, place.width, place.height, TRUE);
-    return GetAncestor(H(window), GA_PARENT) == H(host);
+    if (GetAncestor(H(window), GA_PARENT) == H(host)) return Adoption::Hosted;
+    return IsWindow(H(window)) ? Adoption::NotYet : Adoption::Lost;
   }
 
   void Release(NativeWindow window) override {
     SetParent(H(window), nullptr);
     ShowWindow(H(window), SW_HIDE);
   }
+
+  void WatchTopLevels(std::function<void()> changed) override {
+    changed_ = std::move(changed);
+    if (!hooks_.empty()) return;
+    watchers.push_back(this);
+    // Out of context: called from this thread's message loop, which the
+    // toolkit runs. A caption set after the window shows counts too.
+    for (DWORD event : {EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE})
+      if (HWINEVENTHOOK hook = SetWinEventHook(event, event, nullptr, TopLevelEvent, 0, 0,
+                                               WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS))
+        hooks_.push_back(hook);
+  }
+
+  int EventSource() override { return -1; }
+  void ReadEvents() override {}
+
+  void Changed() {
+    if (changed_) changed_();
+  }
+
+ private:
+  std::function<void()> changed_;
+  std::vector<HWINEVENTHOOK> hooks_;
 };
+
+void CALLBACK TopLevelEvent(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG child, DWORD, DWORD) {
+  if (!w || object != OBJID_WINDOW || child != CHILDID_SELF || GetAncestor(w, GA_PARENT) != GetDesktopWindow())
+    return;
+  // A callback may end the watch; the list is copied.
+  for (Win32WindowHosting* h : std::vector<Win32WindowHosting*>(watchers)) h->Changed();
+}
 
 }  // namespace
 
-std::unique_ptr<WindowHosting> OpenWindowHosting() { return std::make_unique<Win32WindowHosting>(); }
+std::unique_ptr<WindowHosting> OpenWindowHosting(void*) { return std::make_unique<Win32WindowHosting>(); }
 
 }  // namespace vorn::platform
