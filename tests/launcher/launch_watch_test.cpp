@@ -192,6 +192,20 @@ TEST(PosixOutputWatch, AWineFailureAfterTheCheckIsHandedOutWhenWineEnds) {
   EXPECT_EQ(w.reports, 1);
 }
 
+TEST(PosixOutputWatch, AProgramsOwnExitCodeAfterItRanIsNotTakenForWines) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: Wine runs Windows programs on Linux";
+#endif
+  // Wine passes the program's exit code on: one that ran past its start and
+  // ended with 1, Wine's loader silent (its err: noise aside), is no failure.
+  TempDir dir, bin;
+  LaunchState state = ThroughWine(dir, bin, "sleep 2.3\necho 'err:d3d:noise' >&2\nexit 1\n");
+  LaunchResult result = RunLaunch(state, [](int, const ProgramEnded&) {});
+  OutputWatch watch = OutputWatch::After(state, result);
+  Watched w = PollUntilFinished(watch);
+  EXPECT_FALSE(w.output.has_value()) << *w.output;
+}
+
 TEST(PosixRunLaunch, ALaunchWaitsForAnotherFromTheSameFolderAndOtherwiseDoesNothing) {
 #ifdef _WIN32
   GTEST_SKIP() << "POSIX only: the program is a shell script";

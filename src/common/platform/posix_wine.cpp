@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -84,6 +85,12 @@ std::string WineFailureReport(const std::string& program, const std::string& how
   text += "A Windows program often needs Wine's 32-bit part: see \"Wine on Debian 12\" in the README (" +
           std::string(kInstallWine) + ").\n";
   return text;
+}
+
+bool IsWineFailure(long ranMs, const std::string& errorFile) {
+  if (ranMs <= kWineStartMs) return true;
+  const std::vector<std::string> lines = TailLines(errorFile);
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("wine:"); });
 }
 
 bool RunsThroughWine(const std::string& program) {

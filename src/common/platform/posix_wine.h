@@ -14,5 +14,10 @@ std::string MissingWineReason(const std::string& wineCommand, const std::string&
 // status 1"): an "ERROR" line, Wine's own last error lines from `errorFile`
 // (its standard error), and where the README says how to install Wine whole.
 std::string WineFailureReport(const std::string& program, const std::string& how, const std::string& errorFile);
+// Whether a non-zero end through Wine is Wine's failure rather than the
+// Windows program's own exit code, which Wine passes on: it is when it came
+// while starting (within `kWineStartMs`) or Wine's loader said why ("wine:").
+inline constexpr int kWineStartMs = 2000;
+bool IsWineFailure(long ranMs, const std::string& errorFile);
 
 }  // namespace vorn::platform

@@ -394,11 +394,14 @@ class PosixProgramEnd final : public ProgramEnd {
 
   std::optional<std::string> LoaderFailure() override {
     std::optional<int> status;
+    long ranMs = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       status = status_;
+      ranMs = ranMs_;
     }
     if (!throughWine_ || !status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) return std::nullopt;
+    if (!IsWineFailure(ranMs, errorFile_)) return std::nullopt;
     std::string how = WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
                                          : "ended by signal " + std::to_string(WTERMSIG(*status));
     return WineFailureReport(program_, how, errorFile_);
@@ -408,6 +411,8 @@ class PosixProgramEnd final : public ProgramEnd {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       status_ = status;
+      ranMs_ = static_cast<long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
     }
     ended_.notify_all();
   }
@@ -418,6 +423,8 @@ class PosixProgramEnd final : public ProgramEnd {
   std::mutex mutex_;
   std::condition_variable ended_;
   std::optional<int> status_;  // waitpid's status once ended
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  long ranMs_ = 0;  // how long it ran, once ended
 };
 
 bool StartProgram(const ProgramStart& start, std::string* reason, long* processId, std::shared_ptr<ProgramEnd>* end) {
