@@ -24,6 +24,15 @@ const QColor kDim(150, 156, 172);
 const QColor kAccent(255, 176, 32);
 const QColor kOnAccent(20, 20, 24);
 
+// A line too wide for its box gets smaller type, down to two thirds, before it
+// is cut: regional versions differ only at their ends.
+QFont Fitted(QFont font, const QString& text, int width) {
+  const int floor = font.pixelSize() * 2 / 3;
+  while (font.pixelSize() > floor && QFontMetrics(font).horizontalAdvance(text) > width)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
 QFont Font(int pixels, bool bold = false) {
   QFont f;
   f.setPixelSize(std::max(pixels, 8));
@@ -315,6 +324,7 @@ void FormArcade::paintEvent(QPaintEvent*) {
     p.drawText(QRect(inner.left(), row.top(), numberWidth, rowHeight), Qt::AlignRight | Qt::AlignVCenter, Q(c.number));
     p.setPen(text);
     const QRect titleRect(inner.left() + numberWidth + 2 * u, row.top(), inner.width() - numberWidth - 2 * u, rowHeight);
+    p.setFont(Fitted(p.font(), Q(c.title), titleRect.width()));
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(Q(c.title), Qt::ElideRight, titleRect.width()));
   }
@@ -328,7 +338,7 @@ void FormArcade::paintEvent(QPaintEvent*) {
   // The reminder of the buttons, along the bottom.
   const QRect hint(0, height() - 7 * u, width(), 7 * u);
   p.fillRect(hint, QColor(0, 0, 0, 110));
-  p.setFont(Font(3 * u));
+  p.setFont(Fitted(Font(3 * u), QString::fromUtf8(kArcadeHint), hint.width() - 8 * u));
   p.setPen(kDim);
   p.drawText(hint.adjusted(4 * u, 0, -4 * u, 0), Qt::AlignCenter,
              p.fontMetrics().elidedText(QString::fromUtf8(kArcadeHint), Qt::ElideRight, hint.width() - 8 * u));
