@@ -492,10 +492,8 @@ void FormMain::FitOpenListToEntries() {
 HandOverReply FormMain::TakeHandOver(const HandOverRequest& request) {
   BringForward();
   if (request.kind != HandOverRequest::LaunchGame) return {true, {}};
-  std::vector<std::string> texts;
-  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
   // "Play" follows what start-up found, as the button does.
-  HandOverLaunch decision = DecideHandOverLaunch(texts, request.gameNumber, appPath_,
+  HandOverLaunch decision = DecideHandOverLaunch(GameTexts(), request.gameNumber, appPath_,
                                                  emulatorFound_ ? std::string() : NoEmulatorLine(appPath_),
                                                  QApplication::activeModalWidget() != nullptr);
   if (!decision.position) return decision.reply;
