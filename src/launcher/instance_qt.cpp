@@ -1,70 +1,62 @@
 #include "launcher/instance_qt.h"
 
-#include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#ifdef _WIN32
+#include <QWinEventNotifier>
+#else
+#include <QSocketNotifier>
+#endif
 
+#include "common/platform/local_channel.h"
 #include "common/platform/platform.h"
-#include "common/qtext_qt.h"
 
 namespace vorn {
 namespace {
 
-// A request or an answer is one short line; anything longer is not ours.
-constexpr qint64 kLineLimit = 4096;
+// A second start writes its line as it connects; one that does not is let
+// go after this long, so the window is never held up by it.
+constexpr int kServeMs = 500;
 
 }  // namespace
 
 InstanceServer::InstanceServer(const std::string& lockPath, Handler handler, QObject* parent)
-    : QObject(parent),
-      server_(new QLocalServer(this)),
-      handler_(std::move(handler)),
-      name_(Q(platform::InstanceChannelName(lockPath))) {
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, &InstanceServer::OnConnection);
-}
+    : QObject(parent), name_(platform::InstanceChannelName(lockPath)), handler_(std::move(handler)) {}
+
+InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::Listen() {
-  QLocalServer::removeServer(name_);
-  return server_->listen(name_);
+  channel_ = platform::ListenOnChannel(name_);
+  if (!channel_) return false;
+#ifdef _WIN32
+  auto* notifier = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(channel_->WaitHandle()), this);
+  connect(notifier, &QWinEventNotifier::activated, this, &InstanceServer::Serve);
+#else
+  auto* notifier = new QSocketNotifier(static_cast<qintptr>(channel_->WaitHandle()), QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &InstanceServer::Serve);
+#endif
+  return true;
 }
 
-void InstanceServer::OnConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
-    OnReadable(socket);  // a request may have arrived with the connection
-  }
-}
-
-void InstanceServer::OnReadable(QLocalSocket* socket) {
-  if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() > kLineLimit) socket->abort();
-    return;
-  }
-  const QByteArray line = socket->readLine(kLineLimit);
-  auto request = ParseRequestLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-  const HandOverReply reply = request ? handler_(*request) : HandOverReply{false, "not understood"};
-  const std::string text = ReplyLine(reply);
-  socket->write(text.data(), static_cast<qint64>(text.size()));
-  socket->flush();
-  socket->disconnectFromServer();
+void InstanceServer::Serve() {
+  channel_->ServeOne(
+      [this](std::string_view line) {
+        auto request = ParseRequestLine(line);
+        return ReplyLine(request ? handler_(*request) : HandOverReply{false, "not understood"});
+      },
+      kServeMs);
 }
 
 std::optional<HandOverReply> HandOver(const std::string& lockPath, const HandOverRequest& request, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  QLocalSocket socket;
-  socket.connectToServer(Q(platform::InstanceChannelName(lockPath)));
-  if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return std::nullopt;
-  const HandOverReply silent{false, "it did not answer"};
-  const std::string text = RequestLine(request);
-  socket.write(text.data(), static_cast<qint64>(text.size()));
-  if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) return silent;
-  while (!socket.canReadLine()) {
-    if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return silent;
+  std::string answer;
+  switch (platform::AskChannel(platform::InstanceChannelName(lockPath), RequestLine(request), timeoutMs, &answer)) {
+    case platform::ChannelAsk::NobodyListens:
+      return std::nullopt;
+    case platform::ChannelAsk::NoAnswer:
+      break;
+    case platform::ChannelAsk::Answered:
+      if (auto reply = ParseReplyLine(answer)) return reply;
+      break;
   }
-  const QByteArray line = socket.readLine(kLineLimit);
-  return ParseReplyLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))).value_or(silent);
+  return HandOverReply{false, "it did not answer"};
 }
 
 }  // namespace vorn
