@@ -57,6 +57,11 @@ QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* c
   return list;
 }
 
+void DropDownList::showPopup() {
+  if (opening_) opening_();
+  QComboBox::showPopup();
+}
+
 DialogFoot AddDialogFoot(QDialog* dialog, QBoxLayout* layout, const char* resetName) {
   auto* rule = new QFrame(dialog);
   rule->setObjectName(QStringLiteral("Frame1"));

@@ -1,11 +1,12 @@
 #pragma once
 // Making the controls every dialog has, named as tests and binders find them.
+#include <QComboBox>
 #include <QString>
+#include <functional>
 #include <span>
 
 class QBoxLayout;
 class QCheckBox;
-class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -31,6 +32,20 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const char* caption
 NumberBox* NewNumberBox(QWidget* parent, const QString& name, const char* text, int typedLimit);
 // A drop-down list of fixed entries with no entry chosen.
 QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* const> entries = {});
+
+// A drop-down list whose opened list (a window of its own, with a list view
+// and scroll bars) is made when it first opens, not with the window: each
+// opening runs `OnOpening`'s work first, such as fitting the list to its
+// entries.
+class DropDownList : public QComboBox {
+ public:
+  explicit DropDownList(QWidget* parent = nullptr) : QComboBox(parent) {}
+  void OnOpening(std::function<void()> work) { opening_ = std::move(work); }
+  void showPopup() override;
+
+ private:
+  std::function<void()> opening_;
+};
 
 // The foot of a settings dialog: the rule "Frame1", then "Reset to Default"
 // at the left and "Accept" (default, "Command1") and "Cancel" (cancel,

@@ -70,6 +70,12 @@ QPushButton* PushLook(QWidget* parent, const char* name, const char* caption) {
   return b;
 }
 
+void SetTextColour(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, colour);
+  w->setPalette(p);
+}
+
 QAction* MenuEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {}) {
   QAction* a = menu->addAction(Q(caption));
   a->setObjectName(Q(name));
@@ -189,7 +195,7 @@ void FormMain::BuildControls() {
   frame1->setFrameShadow(QFrame::Sunken);
   frame1->setGeometry(0, 0, kClientWidth, 2);
 
-  cmbGames_ = new QComboBox(client);
+  cmbGames_ = new DropDownList(client);
   cmbGames_->setObjectName(QStringLiteral("cmbGames"));
   QFont listFont(QStringLiteral("MS Sans Serif"));
   listFont.setPointSizeF(9.75);
@@ -197,10 +203,8 @@ void FormMain::BuildControls() {
   // A list that drops down below the control, so its height limit holds: some
   // styles open a menu over it instead, as tall as the screen allows.
   cmbGames_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-  // The search by initial also runs while the list is dropped open, when the
-  // keys go to the opened list.
   cmbGames_->installEventFilter(this);
-  cmbGames_->view()->installEventFilter(this);
+  cmbGames_->OnOpening([this] { PrepareOpenList(); });
   connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
 
   command1_ = new QPushButton(QStringLiteral("Play"), client);
@@ -236,7 +240,7 @@ void FormMain::BuildControls() {
   credits_[0]->setObjectName(QStringLiteral("lblCredits(0)"));
   credits_[0]->setGeometry(4, 32, buttonLeft - 8, 28);
   credits_[0]->setWordWrap(true);
-  credits_[0]->setStyleSheet(QStringLiteral("color: rgb(64,64,64);"));
+  SetTextColour(credits_[0], QColor(64, 64, 64));
   credits_[0]->setToolTip(Q(brand::kEmulatorHomePage));
 
   rendererGroup_ = new QButtonGroup(this);
@@ -250,18 +254,25 @@ void FormMain::BuildControls() {
     connect(options_[i], &QPushButton::clicked, this, [this, r] { OnRendererClicked(r); });
   }
 
-  auto* strip = new QWidget(client);
+  // Colours through palettes, not style sheets: each style-sheeted widget
+  // costs the window's start a little.
+  auto* strip = new QFrame(client);
   strip->setObjectName(QStringLiteral("strip"));
   strip->setGeometry(0, 83, kClientWidth, kClientHeight - 83);
+  strip->setFrameStyle(QFrame::Box | QFrame::Plain);
+  QPalette stripColours = strip->palette();
+  const QColor text = stripColours.color(QPalette::WindowText);
+  stripColours.setColor(QPalette::Window, Qt::white);
+  stripColours.setColor(QPalette::WindowText, Qt::gray);  // the frame's line
+  strip->setPalette(stripColours);
   strip->setAutoFillBackground(true);
-  strip->setStyleSheet(QStringLiteral("QWidget#strip { background: white; border: 1px solid gray; }"));
   credits_[1] = new QLabel(Q(brand::kAuthorCredit), strip);
   credits_[1]->setObjectName(QStringLiteral("lblCredits(1)"));
   QFont creditFont(QStringLiteral("MS Sans Serif"));
   creditFont.setPointSizeF(8.25);
   creditFont.setUnderline(true);
   credits_[1]->setFont(creditFont);
-  credits_[1]->setStyleSheet(QStringLiteral("color: rgb(0,0,192); background: white;"));
+  SetTextColour(credits_[1], QColor(0, 0, 192));
   credits_[1]->setToolTip(Q(brand::kAuthorHomePage));
   for (QLabel* l : credits_) {
     l->setCursor(Qt::PointingHandCursor);
@@ -274,7 +285,7 @@ void FormMain::BuildControls() {
   smallFont.setPointSizeF(6.75);
   label1->setFont(smallFont);
   label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label1->setStyleSheet(QStringLiteral("background: white;"));
+  SetTextColour(label1, text);
 
   chkLog_ = PushLook(strip, "chkLog", "Log");
   chkLog_->setToolTip(QStringLiteral("Store DOS output to output.txt. Press 'Play' then 'View Output'"));
@@ -287,7 +298,7 @@ void FormMain::BuildControls() {
                                     "QPushButton:checked { background: #c8c8c8; }"));
   // The switches keep their natural widths at the right; the credit takes the rest.
   auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(3, 1, 2, 1);
+  stripLayout->setContentsMargins(2, 0, 1, 0);  // inside the frame's line
   stripLayout->setSpacing(2);
   stripLayout->addWidget(credits_[1], 1);
   stripLayout->addWidget(label1);
@@ -371,8 +382,6 @@ void FormMain::Startup() {
   if (auto v = ReadSwitch(store_, Pref::Log)) chkLog_->setChecked(*v);
   ApplyLogVisibility();
 
-  FitDropDownHeight();
-
   if (auto interval = ReadPrefLong(store_, Pref::ShotInterval); interval && *interval > 0)
     tmrImages_->setInterval(*interval);
 
@@ -448,7 +457,6 @@ void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
   const std::optional<std::string> note = EmptyListNote(appPath_, store_, cmbGames_->count());
   cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
   cmbGames_->setToolTip(Q(note.value_or(std::string())));
-  FitOpenListToEntries();
   // Selecting the first entry runs the selection handling; an emptied list
   // runs it for no selection, which clears the preview.
   if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);
@@ -456,6 +464,17 @@ void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
   ApplyListState();  // the list and "Play" enabled by what it holds
   if (selectStoredGame && cmbGames_->count() > 0)
     cmbGames_->setCurrentIndex(StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+}
+
+void FormMain::PrepareOpenList() {
+  if (!openList_) {
+    // The search by initial also runs while the list is dropped open, when
+    // the keys go to the opened list.
+    openList_ = cmbGames_->view();
+    openList_->installEventFilter(this);
+  }
+  FitDropDownHeight();
+  FitOpenListToEntries();
 }
 
 void FormMain::FitDropDownHeight() {
@@ -704,7 +723,7 @@ void FormMain::SearchByInitial(const QKeyEvent& key) {
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == cmbGames_ || watched == cmbGames_->view()) && event->type() == QEvent::KeyPress) {
+  if ((watched == cmbGames_ || (openList_ && watched == openList_)) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) SearchByInitial(*key);
     return false;  // the list handles the key its own way too
@@ -758,7 +777,6 @@ void FormMain::LoadEmulatorFolder() {
             if (listReader_.joinable()) listReader_.join();
             if (ticket != listTicket_) return;
             ApplyGameList(std::move(*list), true);
-            FitDropDownHeight();    // as start-up would have with the list in place
             cmbGames_->setFocus();  // where start-up put it while the list was disabled
           },
           Qt::QueuedConnection);

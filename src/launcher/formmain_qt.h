@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "common/settings_store.h"
+#include "formkit/controls_qt.h"
 #include "launcher/catalogue.h"
 #include "common/detection.h"
 #include "launcher/handover.h"
 #include "launcher/launch.h"
 #include "input/pad_actions.h"
 
+class QAbstractItemView;
 class QAction;
 class QButtonGroup;
 class QComboBox;
@@ -106,6 +108,7 @@ class FormMain : public QMainWindow {
   QSize PreviewPixels() const;
   void SetPreviewShown(bool shown);
   void ApplyListState();
+  void PrepareOpenList();  // before the game list opens
   void FitOpenListToEntries();
   void BringForward();
   void FitDropDownHeight();  // the dropped list about 300 pixels tall
@@ -167,7 +170,8 @@ class FormMain : public QMainWindow {
   std::string shownPicture_;
   bool previewHasPicture_ = false;
 
-  QComboBox* cmbGames_ = nullptr;
+  DropDownList* cmbGames_ = nullptr;
+  QAbstractItemView* openList_ = nullptr;  // the opened list, once it has been made
   QPushButton* command1_ = nullptr;
   QLabel* credits_[2] = {};
   QPushButton* btnViewOutput_ = nullptr;
