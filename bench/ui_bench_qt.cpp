@@ -250,6 +250,8 @@ int Slideshow(const std::string& appPath, int ticks) {
   }
   loader->Wait();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  for (std::size_t i = 0; i < times.size(); ++i)
+    if (times[i] > 2) std::cerr << "tick " << i + 1 << ": " << times[i] << " ms\n";
   std::sort(times.begin(), times.end());
   // The longest, and the 99th percentile: on a busy machine one tick in a
   // thousand can lose the processor to another program.

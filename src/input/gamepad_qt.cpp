@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <QCoreApplication>
 #include <QLibrary>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace vorn {
@@ -96,6 +99,20 @@ bool Gamepad::Start() {
   // Pads already plugged in arrive as "added" events on the first poll.
   Reschedule();
   return true;
+}
+
+void Gamepad::StartInBackground() {
+  if (started_ || loading_) return;
+  loading_ = true;
+  QThreadPool::globalInstance()->start([self = QPointer<Gamepad>(this)] {
+    LoadSdl();
+    // The application outlives the pool's tasks: it waits for them as it ends.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self] {
+          if (self) self->Start();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void Gamepad::Reschedule() {

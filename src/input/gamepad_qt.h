@@ -29,6 +29,10 @@ class Gamepad : public QObject {
   // and plugged in later are opened. False when SDL is not there or cannot
   // start: the launcher then simply has no pad input.
   bool Start();
+  // Start() without holding up the window: the library loads (some 15 ms)
+  // on a pool thread and the subsystem then starts on this object's thread,
+  // which must keep it (on Windows SDL's device window lives there).
+  void StartInBackground();
   bool Started() const { return started_; }
   int OpenPads() const { return static_cast<int>(pads_.size()); }
 
@@ -49,6 +53,7 @@ class Gamepad : public QObject {
   void Reschedule();
 
   bool started_ = false;
+  bool loading_ = false;
   QTimer* timer_ = nullptr;
   QElapsedTimer clock_;
   RepeatClock repeat_;

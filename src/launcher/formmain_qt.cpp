@@ -414,7 +414,7 @@ void FormMain::showEvent(QShowEvent* event) {
   });
   if (!padStarting_) {
     padStarting_ = true;
-    QTimer::singleShot(kPadStartDelayMs, pad_, [this] { pad_->Start(); });
+    QTimer::singleShot(kPadStartDelayMs, pad_, [this] { pad_->StartInBackground(); });
   }
   if (arcadeOnShow_) {
     arcadeOnShow_ = false;

@@ -172,6 +172,29 @@ TEST(Gamepad, PadPluggedInAfterStartDrivesTheMainWindow) {
   EXPECT_EQ(l.desktop.waits.size(), 1u) << "a second launch";
 }
 
+// The window starts its pad by itself once it is up; SDL's library loads on
+// another thread, so the start never holds up the window's own thread.
+TEST(Gamepad, TheWindowStartsItsPadAfterShowingWithoutWaitingForSdl) {
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  TempDir dir;
+  MemorySettingsStore store;
+  test::FakeDesktop desktop;
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();
+  window.show();
+  Gamepad* pad = window.Pad();
+  EXPECT_FALSE(pad->Started());
+  pad->StartInBackground();
+  pad->StartInBackground();  // a second ask while loading is the same start
+  EXPECT_FALSE(pad->Started()) << "started on the window's thread before its events ran";
+  ASSERT_TRUE(test::WaitFor([&] { return pad->Started(); }, 5000));
+  VirtualPad virtualPad;
+  ASSERT_TRUE(virtualPad.Attached()) << SDL_GetError();
+  pad->Poll();
+  EXPECT_EQ(pad->OpenPads(), 1);
+}
+
 TEST(Gamepad, IgnoredWhileTheEmulatorRunsOrAnotherWindowIsActive) {
   SdlWithoutDevices sdl;
   ASSERT_TRUE(sdl.ok) << SDL_GetError();
