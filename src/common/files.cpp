@@ -111,18 +111,28 @@ void FolderListing::Read(const std::vector<std::string>* wanted) {
     }
   }
   std::error_code ec;
+  std::string lower;  // reused: most names of a shared folder are looked at and passed over
   for (fs::directory_iterator it(PathFromUtf8(folder_), ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = FileNameOf(it->path());
-    std::string lower = ToLower(name);
     // The first name of each lower case in the folder's order is the one a
     // lookup finds, as ResolvePath would.
     if (everything_) {
-      firstOfCase_.emplace(std::move(lower), name);
+      std::string name = FileNameOf(it->path());
+      firstOfCase_.emplace(ToLower(name), name);
       exact_.insert(std::move(name));
       continue;
     }
+    if constexpr (sizeof(fs::path::value_type) == 1) {  // names as UTF-8 bytes: lowered without a copy of their own
+      const auto& native = it->path().native();
+      const auto slash = native.find_last_of(fs::path::preferred_separator);
+      lower.assign(native, slash == native.npos ? 0 : slash + 1);
+      for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    } else {
+      lower = ToLower(FileNameOf(it->path()));
+    }
     auto found = firstOfCase_.find(lower);
     if (found == firstOfCase_.end()) continue;
+    std::string name = FileNameOf(it->path());
     if (found->second.empty()) found->second = name;
     if (wanted_.count(name)) exact_.insert(std::move(name));
   }

@@ -771,6 +771,7 @@ void FormMain::LoadEmulatorFolder() {
     cmbGames_->setEnabled(false);
     command1_->setEnabled(false);
     listReader_ = std::thread([this, ticket, source = std::move(source)]() mutable {
+      platform::YieldToInteractiveThreads();
       auto list = std::make_shared<GameList>(CompleteGameList(std::move(source)));
       QMetaObject::invokeMethod(
           this, [this, ticket, list] {

@@ -11,11 +11,14 @@ TEST(PosixStartProgram, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: fork, exec a
 #else
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "common/platform/posix_fork_hook.h"
 #include "launcher/launch.h"
@@ -41,6 +44,18 @@ class ScopedPath {
   std::string old_;
 };
 
+
+// A background reader yields to the window's thread, never the whole program.
+TEST(PosixThreads, YieldingLowersOnlyTheCallingThread) {
+  const int before = getpriority(PRIO_PROCESS, 0);
+  int worker = before;
+  std::thread([&] {
+    platform::YieldToInteractiveThreads();
+    worker = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  }).join();
+  EXPECT_GT(worker, before);
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);
+}
 
 TEST(PosixStartProgram, RunsAWindowsProgramThroughWineFromThePath) {
   TempDir dir, bin;

@@ -103,6 +103,11 @@ void RemoveAbandonedTemporary(const std::string& path);
 // The folder the running program lives in, ending in Separator().
 std::string ProgramFolder();
 
+// Work the user does not wait on (a huge folder read while the window comes
+// up) yields the processor to the window's thread: the calling thread runs
+// at a lower priority from now on.
+void YieldToInteractiveThreads();
+
 // One launcher per user: an exclusive hold on the file `path` (created when
 // missing) for the rest of the process's life. The system lets go when the
 // process ends, however it ends; programs it starts do not inherit it.

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/un.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -340,6 +341,11 @@ std::string InstanceChannelName(const std::string& lockPath) {
   std::snprintf(name, sizeof name, "/vornfe-%u-%016llx.socket", static_cast<unsigned>(getuid()),
                 static_cast<unsigned long long>(hash));
   return std::string(runtime && *runtime == '/' ? runtime : "/tmp") + name;
+}
+
+void YieldToInteractiveThreads() {
+  // On Linux a niceness belongs to a thread, not to the whole process.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 }
 
 std::string ProgramFolder() {

@@ -594,6 +594,8 @@ std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* sta
   return std::make_unique<Win32FileLock>(file);
 }
 
+void YieldToInteractiveThreads() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
 std::string ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
