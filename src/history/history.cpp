@@ -1,9 +1,11 @@
 #include "history/history.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "common/convert.h"
 #include "common/files.h"
@@ -17,6 +19,10 @@ namespace {
 
 constexpr char kFolderFile[] = "folder";
 constexpr char kNameFile[] = "name";
+// Held while a version is numbered, written and the bounds applied: two
+// launchers saving at once would otherwise number two versions alike.
+constexpr char kLockFile[] = "lock";
+constexpr int kLockWaitMs = 2000;
 constexpr char kVersionEnd[] = ".version";
 
 // FNV-1a, 64 bits, as 16 hex digits: a key no text can turn into a path.
@@ -188,6 +194,15 @@ bool HistoryStore::Keep(const std::string& appPath, const std::string& path, std
   std::error_code ec;
   fs::create_directories(fileFolder, ec);
   if (ec) return false;
+  std::unique_ptr<platform::FileLock> lock;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);;) {
+    platform::InstanceLock state = platform::InstanceLock::Unavailable;
+    lock = platform::TryLockFile(JoinPath(folder, kLockFile), &state);
+    if (lock) break;
+    if (state != platform::InstanceLock::HeldElsewhere) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;  // told as a version not kept
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   // What the hashes stand for; the emulator folder's text is only for people.
   const std::string folderFile = JoinPath(folder, kFolderFile);
   if (ReadFileBytes(folderFile, 4096) != EmulatorFolderText(appPath)) WriteFileBytes(folderFile, EmulatorFolderText(appPath));

@@ -666,7 +666,10 @@ void FormMain::Launch() {
     if (!result.started || !result.errorOutput.empty()) return;
     // The launch ends when the background window closes; "&Close" is not consulted.
     auto hosting = OpenFormHosting();
-    FormBezel bezel({SelectedGameText(), shownPicture_, appPath_}, store_, desktop_, *hosting, this);
+    // Owned by the window the user launched from, so it opens above it: a
+    // full-screen arcade window would otherwise cover it.
+    QWidget* owner = arcade_ && arcade_->isVisible() ? static_cast<QWidget*>(arcade_) : this;
+    FormBezel bezel({SelectedGameText(), shownPicture_, appPath_}, store_, desktop_, *hosting, owner);
     bezel_ = &bezel;
     bezel.exec();
     bezel_ = nullptr;

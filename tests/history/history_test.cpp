@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "common/files.h"
 #include "common/gamefiles.h"
@@ -128,7 +130,7 @@ const KeepCase kKeepCases[] = {
 // after a file or a game.
 void ExpectOnlyKeys(const fs::path& root) {
   if (!fs::exists(root)) return;
-  static const std::regex kKey("[0-9a-f]{16}"), kEntry("[0-9a-f]{16}|folder|name|[0-9]{12}\\.version");
+  static const std::regex kKey("[0-9a-f]{16}"), kEntry("[0-9a-f]{16}|folder|name|lock|[0-9]{12}\\.version");
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string name = e.path().filename().string();
     EXPECT_TRUE(std::regex_match(name, e.is_directory() ? kKey : kEntry)) << e.path();
@@ -170,6 +172,29 @@ TEST(History, BoundsHoldAgainWhenTheNewestIsNotKeptTwice) {
   WriteBytes(f.Path("vorn.cfg"), "3");  // the newest version's bytes
   EXPECT_TRUE(f.Save("vorn.cfg", "5").empty());
   EXPECT_EQ(f.Kept("vorn.cfg"), (std::vector<std::string>{"3", "2", "1"}));
+}
+
+// Two launchers saving at the same moment: every version is kept under an
+// id of its own.
+TEST(History, TwoStoresKeepingAtOnceNumberEveryVersionApart) {
+  TempDir emu, data;
+  constexpr int kEach = 30;
+  auto keepMany = [&](const std::string& name) {
+    HistoryStore store(data / "history");
+    for (int i = 0; i < kEach; ++i) EXPECT_TRUE(store.Keep(emu.App(), emu / name, name + std::to_string(i), Writer::Setup));
+  };
+  std::thread first(keepMany, "vorn.cfg"), second(keepMany, "controller.cfg");
+  first.join();
+  second.join();
+  HistoryStore store(data / "history");
+  std::set<std::uint64_t> ids;
+  std::size_t versions = 0;
+  for (const auto& file : store.Files(emu.App())) {
+    versions += file.versions.size();
+    for (const auto& v : file.versions) ids.insert(v.id);
+  }
+  EXPECT_EQ(versions, 2u * kEach);
+  EXPECT_EQ(ids.size(), 2u * kEach);
 }
 
 TEST(History, KeepsOnlyUnderAScopeAndNamesTheOutermostWriter) {

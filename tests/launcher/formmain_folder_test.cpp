@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "arcade/formarcade_qt.h"
 #include "common/qtext_qt.h"
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
@@ -246,6 +247,30 @@ TEST(LaunchFeedback, ALateErrorIsOwnedByTheOpenBackgroundWindow) {
   EXPECT_EQ(w.Messages()[0].second, "ERROR: late\n");
   EXPECT_NE(owner, nullptr);
   EXPECT_NE(owner, &w.form);
+}
+
+// Launched from arcade mode, the background window belongs to the arcade
+// window, so the system keeps it above that full-screen window.
+TEST(LaunchFeedback, TheBackgroundWindowOpensOverArcadeMode) {
+  TempDir dir;
+  WriteProgram(dir, "sleep 3\n");
+  Window w(dir.App());
+  w.form.Startup();
+  w.form.show();
+  w.form.findChild<QAction*>(QStringLiteral("mnuOptionBezel"))->setChecked(true);
+  w.form.OpenArcade();
+  ASSERT_TRUE(w.form.Arcade() && w.form.Arcade()->isVisible());
+  QWidget* owner = nullptr;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QDialog* bezel = OpenBezel(w.form)) {
+      owner = bezel->parentWidget();
+      bezel->reject();
+    }
+  });
+  watch.start(20);
+  w.form.Launch();
+  EXPECT_EQ(owner, w.form.Arcade());
 }
 
 TEST(OutputViewer, ShowsTheOutputWhenTheDesktopCannotOpenIt) {
