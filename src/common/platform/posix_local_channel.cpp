@@ -7,27 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
+#include "common/platform/deadline.h"
 #include "common/platform/local_channel.h"
 
 namespace vorn::platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-class Deadline {
- public:
-  explicit Deadline(int ms) : end_(Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms)) {}
-  int Remaining() const {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-  }
-
- private:
-  Clock::time_point end_;
-};
 
 class Fd {
  public:

@@ -10,27 +10,13 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 
+#include "common/platform/deadline.h"
 #include "common/platform/local_channel.h"
 
 namespace vorn::platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-class Deadline {
- public:
-  explicit Deadline(int ms) : end_(Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms)) {}
-  DWORD Remaining() const {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
-    return left > 0 ? static_cast<DWORD>(left) : 0;
-  }
-
- private:
-  Clock::time_point end_;
-};
 
 class Handle {
  public:
@@ -62,7 +48,7 @@ long long Transfer(HANDLE h, bool write, void* data, DWORD size, const Deadline&
   DWORD moved = 0;
   BOOL ok = write ? WriteFile(h, data, size, nullptr, &o) : ReadFile(h, data, size, nullptr, &o);
   if (!ok && GetLastError() != ERROR_IO_PENDING) return -1;
-  if (!ok && WaitForSingleObject(done.get(), deadline.Remaining()) != WAIT_OBJECT_0) {
+  if (!ok && WaitForSingleObject(done.get(), static_cast<DWORD>(deadline.Remaining())) != WAIT_OBJECT_0) {
     CancelIo(h);
     GetOverlappedResult(h, &o, &moved, TRUE);  // the cancelled operation must end before `o` goes
     return -1;
@@ -109,7 +95,7 @@ class Win32ChannelServer : public ChannelServer {
   std::intptr_t WaitHandle() const override { return reinterpret_cast<std::intptr_t>(connected_.get()); }
 
   bool WaitForClient(int timeoutMs) override {
-    return WaitForSingleObject(connected_.get(), Deadline(timeoutMs).Remaining()) == WAIT_OBJECT_0;
+    return WaitForSingleObject(connected_.get(), static_cast<DWORD>(Deadline(timeoutMs).Remaining())) == WAIT_OBJECT_0;
   }
 
   bool ServeOne(const std::function<std::string(std::string_view)>& answer, int timeoutMs) override {
@@ -209,7 +195,7 @@ ChannelAsk AskChannel(const std::string& name, std::string_view line, int timeou
     // Busy serving another client: the server is there.
     if (GetLastError() != ERROR_PIPE_BUSY) return ChannelAsk::NobodyListens;
     if (deadline.Remaining() == 0) return ChannelAsk::NoAnswer;
-    WaitNamedPipeW(path.c_str(), deadline.Remaining());
+    WaitNamedPipeW(path.c_str(), static_cast<DWORD>(deadline.Remaining()));
   }
   Handle owned(pipe);
   if (!WriteAll(pipe, line, deadline)) return ChannelAsk::NoAnswer;
