@@ -121,15 +121,16 @@ void FolderListing::Read(const std::vector<std::string>* wanted) {
       exact_.insert(std::move(name));
       continue;
     }
-    if constexpr (sizeof(fs::path::value_type) == 1) {  // names as UTF-8 bytes: lowered without a copy of their own
-      const auto& native = it->path().native();
-      const auto slash = native.find_last_of(fs::path::preferred_separator);
-      lower.assign(native, slash == native.npos ? 0 : slash + 1);
-      for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    } else {
-      lower = ToLower(FileNameOf(it->path()));
-    }
+    [&](const auto& native) {
+      if constexpr (sizeof(native[0]) == 1) {  // names as UTF-8 bytes: lowered without a copy of their own
+        const auto slash = native.find_last_of(fs::path::preferred_separator);
+        lower.assign(native, slash == native.npos ? 0 : slash + 1);
+        for (char& c : lower)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      } else {
+        lower = ToLower(FileNameOf(it->path()));
+      }
+    }(it->path().native());
     auto found = firstOfCase_.find(lower);
     if (found == firstOfCase_.end()) continue;
     std::string name = FileNameOf(it->path());
