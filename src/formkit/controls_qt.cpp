@@ -1,12 +1,15 @@
 #include "formkit/controls_qt.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 
 #include "common/qtext_qt.h"
 #include "formkit/fields_qt.h"
@@ -57,7 +60,30 @@ QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* c
   return list;
 }
 
+namespace {
+
+// The application's own style, but a combo box's list drops down below it.
+class DropDownStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
+
 void DropDownList::showPopup() {
+  if (!styled_) {
+    // Set at the first opening, before the list is made: a style of its own
+    // made with the window would cost every start.
+    styled_ = true;
+    auto* style = new DropDownStyle(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(this);
+    setStyle(style);
+  }
   if (opening_) opening_();
   QComboBox::showPopup();
 }

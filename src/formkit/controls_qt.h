@@ -33,10 +33,11 @@ NumberBox* NewNumberBox(QWidget* parent, const QString& name, const char* text, 
 // A drop-down list of fixed entries with no entry chosen.
 QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* const> entries = {});
 
-// A drop-down list whose opened list (a window of its own, with a list view
-// and scroll bars) is made when it first opens, not with the window: each
-// opening runs `OnOpening`'s work first, such as fitting the list to its
-// entries.
+// A drop-down list whose list opens below the box, so a height limit holds
+// (some styles open a menu over the box instead, as tall as the screen
+// allows). The opened list (a window of its own, with a list view and scroll
+// bars) is made when it first opens, not with the window; each opening runs
+// `OnOpening`'s work first, such as fitting the list to its entries.
 class DropDownList : public QComboBox {
  public:
   explicit DropDownList(QWidget* parent = nullptr) : QComboBox(parent) {}
@@ -45,6 +46,7 @@ class DropDownList : public QComboBox {
 
  private:
   std::function<void()> opening_;
+  bool styled_ = false;
 };
 
 // The foot of a settings dialog: the rule "Frame1", then "Reset to Default"

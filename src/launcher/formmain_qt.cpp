@@ -200,9 +200,6 @@ void FormMain::BuildControls() {
   QFont listFont(QStringLiteral("MS Sans Serif"));
   listFont.setPointSizeF(9.75);
   cmbGames_->setFont(listFont);
-  // A list that drops down below the control, so its height limit holds: some
-  // styles open a menu over it instead, as tall as the screen allows.
-  cmbGames_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   cmbGames_->installEventFilter(this);
   cmbGames_->OnOpening([this] { PrepareOpenList(); });
   connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
@@ -293,9 +290,16 @@ void FormMain::BuildControls() {
   chkGameSetting_->setToolTip(QStringLiteral("Use configutation files specific for the selected game"));
   chkClose_ = PushLook(strip, "chkClose", "&Close");
   chkClose_->setToolTip(QStringLiteral("Close the frontend when you click Play button"));
-  for (QPushButton* b : {chkLog_, chkGameSetting_, chkClose_})
-    b->setStyleSheet(QStringLiteral("QPushButton { background: white; padding: 0px 3px; }"
-                                    "QPushButton:checked { background: #c8c8c8; }"));
+  // White, grey while down; the button's own drawing does the rest.
+  for (QPushButton* b : {chkLog_, chkGameSetting_, chkClose_}) {
+    auto paint = [b](bool down) {
+      QPalette p = b->palette();
+      p.setColor(QPalette::Button, down ? QColor(0xc8, 0xc8, 0xc8) : QColor(Qt::white));
+      b->setPalette(p);
+    };
+    paint(b->isChecked());
+    connect(b, &QPushButton::toggled, b, paint);
+  }
   // The switches keep their natural widths at the right; the credit takes the rest.
   auto* stripLayout = new QHBoxLayout(strip);
   stripLayout->setContentsMargins(2, 0, 1, 0);  // inside the frame's line
