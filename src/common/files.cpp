@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -152,6 +154,16 @@ bool FolderListing::FileExists(const std::string& name) const {
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::exists(PathFromUtf8(ResolvePath(path)), ec);
+}
+
+std::unique_ptr<platform::FileLock> LockFileWaiting(const std::string& path, int waitMs, platform::InstanceLock* state) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    auto lock = platform::TryLockFile(path, state);
+    if (lock || *state != platform::InstanceLock::HeldElsewhere || std::chrono::steady_clock::now() >= deadline)
+      return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 bool IsDirectory(const std::string& path) {

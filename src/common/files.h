@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class FolderListing {
   std::unordered_map<std::string, std::string> firstOfCase_;  // lower-cased -> first such name in folder order
 };
 bool IsDirectory(const std::string& path);
+// platform::TryLockFile, tried again for up to `waitMs` while another
+// process holds the file; `state` tells the last try's answer.
+std::unique_ptr<platform::FileLock> LockFileWaiting(const std::string& path, int waitMs, platform::InstanceLock* state);
 std::optional<std::uintmax_t> FileLength(const std::string& path);
 std::optional<LocalDateTime> FileModified(const std::string& path);
 bool SetFileModified(const std::string& path, const LocalDateTime& t);

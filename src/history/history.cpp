@@ -1,11 +1,9 @@
 #include "history/history.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "common/convert.h"
 #include "common/files.h"
@@ -194,15 +192,9 @@ bool HistoryStore::Keep(const std::string& appPath, const std::string& path, std
   std::error_code ec;
   fs::create_directories(fileFolder, ec);
   if (ec) return false;
-  std::unique_ptr<platform::FileLock> lock;
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);;) {
-    platform::InstanceLock state = platform::InstanceLock::Unavailable;
-    lock = platform::TryLockFile(JoinPath(folder, kLockFile), &state);
-    if (lock) break;
-    if (state != platform::InstanceLock::HeldElsewhere) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;  // told as a version not kept
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  platform::InstanceLock state = platform::InstanceLock::Unavailable;
+  const auto lock = LockFileWaiting(JoinPath(folder, kLockFile), kLockWaitMs, &state);
+  if (!lock) return false;  // told as a version not kept
   // What the hashes stand for; the emulator folder's text is only for people.
   const std::string folderFile = JoinPath(folder, kFolderFile);
   if (ReadFileBytes(folderFile, 4096) != EmulatorFolderText(appPath)) WriteFileBytes(folderFile, EmulatorFolderText(appPath));

@@ -93,14 +93,10 @@ std::string NewLaunchMark() {
 // when another launch held it all the while; null without it where no lock
 // can be had at all (a folder that cannot be written): the launch goes on.
 std::unique_ptr<platform::FileLock> HoldLaunchLock(const std::string& path, bool* busy) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchLockWaitMs);
-  for (;;) {
-    platform::InstanceLock state = platform::InstanceLock::Unavailable;
-    auto lock = platform::TryLockFile(path, &state);
-    *busy = state == platform::InstanceLock::HeldElsewhere;
-    if (!*busy || std::chrono::steady_clock::now() >= deadline) return lock;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  platform::InstanceLock state = platform::InstanceLock::Unavailable;
+  auto lock = LockFileWaiting(path, kLaunchLockWaitMs, &state);
+  *busy = state == platform::InstanceLock::HeldElsewhere;
+  return lock;
 }
 
 // What the check shows: the output when it holds "ERROR"; else, once the

@@ -1,5 +1,4 @@
 // Unix socket side of the local channel.
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,8 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/platform/deadline.h"
-#include "common/platform/local_channel.h"
+#include "common/platform/channel_io.h"
 
 namespace vorn::platform {
 namespace {
@@ -52,22 +50,17 @@ bool WaitFor(int fd, short events, const Deadline& deadline) {
 bool ReadLine(int fd, const Deadline& deadline, std::string* line) {
   line->clear();
   char buffer[512];
-  while (line->size() < kChannelLineLimit) {
+  for (;;) {
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       line->append(buffer, static_cast<std::size_t>(n));
-      auto end = line->find('\n');
-      if (end != std::string::npos) {
-        line->resize(end + 1);
-        return end < kChannelLineLimit;
-      }
+      if (Gathered g = CutAtLineEnd(line); g != Gathered::More) return g == Gathered::Line;
       continue;
     }
     if (n == 0) return false;
     if (errno == EINTR) continue;
     if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitFor(fd, POLLIN, deadline)) return false;
   }
-  return false;
 }
 
 bool WriteAll(int fd, std::string_view text, const Deadline& deadline) {

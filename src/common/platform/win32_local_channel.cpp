@@ -10,10 +10,8 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <climits>
 
-#include "common/platform/deadline.h"
-#include "common/platform/local_channel.h"
+#include "common/platform/channel_io.h"
 
 namespace vorn::platform {
 namespace {
@@ -60,17 +58,12 @@ long long Transfer(HANDLE h, bool write, void* data, DWORD size, const Deadline&
 bool ReadLine(HANDLE h, const Deadline& deadline, std::string* line) {
   line->clear();
   char buffer[512];
-  while (line->size() < kChannelLineLimit) {
+  for (;;) {
     long long n = Transfer(h, false, buffer, sizeof buffer, deadline);
     if (n <= 0) return false;
     line->append(buffer, static_cast<std::size_t>(n));
-    auto end = line->find('\n');
-    if (end != std::string::npos) {
-      line->resize(end + 1);
-      return end < kChannelLineLimit;
-    }
+    if (Gathered g = CutAtLineEnd(line); g != Gathered::More) return g == Gathered::Line;
   }
-  return false;
 }
 
 bool WriteAll(HANDLE h, std::string_view text, const Deadline& deadline) {
