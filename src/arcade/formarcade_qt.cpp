@@ -88,6 +88,14 @@ void FormArcade::Open(QScreen* screen) {
   activateWindow();
 }
 
+void FormArcade::Resume() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
+  setFocus();
+  Refresh();
+}
+
 int FormArcade::Unit() const { return std::max(height(), 100) / 100; }
 
 QRect FormArcade::PictureBox() const {

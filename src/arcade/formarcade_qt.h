@@ -35,6 +35,9 @@ class FormArcade : public QWidget {
   void Act(PadAction action);
   // The host's list or selection changed.
   void Refresh();
+  // The browser takes the keys and the pad again (the emulator ended, the
+  // background window closed).
+  void Resume();
   // A message in large type above the browser, until A or Enter.
   void ShowMessage(const QString& title, const QString& text);
 

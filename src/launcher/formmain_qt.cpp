@@ -46,6 +46,7 @@
 #include "launcher/preview.h"
 #include "launcher/startup.h"
 #include "launcher/outputviewer_qt.h"
+#include "launcher/session_qt.h"
 #include "formkit/desktop_qt.h"
 
 namespace vorn {
@@ -60,7 +61,6 @@ constexpr int kPreviewHeight = Px(3240);
 constexpr int kDropDownHeight = 300;
 // SDL's start reads the input devices: it waits until the window is up.
 constexpr int kPadStartDelayMs = 200;
-constexpr int kEmulatorWatchMs = 500;
 
 QPushButton* PushLook(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QPushButton(Q(caption), parent);
@@ -117,71 +117,43 @@ QStringList PreviewChoices(const PreviewPlan& plan) {
 
 }  // namespace
 
-// What arcade mode reaches of the main window: its own controls and handlers.
-class FormMain::ArcadeLink : public ArcadeHost {
- public:
-  explicit ArcadeLink(FormMain& w) : w_(w) {}
-  std::vector<std::string> GameTexts() const override { return w_.GameTexts(); }
-  int SelectedGame() const override { return w_.cmbGames_->currentIndex(); }
-  void SelectGame(int index) override {
-    if (index >= 0) w_.cmbGames_->setCurrentIndex(index);
-  }
-  void JumpInitial(int direction) override { w_.JumpInitial(direction); }
-  Pictures PicturesOf(int index) const override {
-    const PreviewPlan plan = PlanPreview(w_.appPath_, w_.catalogue_, w_.vornVer_, S(w_.cmbGames_->itemText(index)));
-    Pictures pictures;
-    for (const QString& c : PreviewChoices(plan)) pictures.choices.push_back(S(c));
-    pictures.slides = plan.slides;
-    pictures.slideIntervalMs = w_.tmrImages_->interval();
-    return pictures;
-  }
-  std::string ReleaseLine() const override { return S(w_.credits_[0]->text()); }
-  void Play() override {
-    if (w_.command1_->isEnabled()) w_.Launch();
-  }
-  MenuState Menu() const override {
-    MenuState state;
-    for (int i = 0; i < 3; ++i) state.rendererEnabled[i] = w_.options_[i]->isEnabled();
-    state.renderer = w_.SelectedRenderer();
-    state.gameSetting = w_.GameSetting();
-    return state;
-  }
-  void ChooseRenderer(Renderer r) override { w_.options_[static_cast<int>(r)]->click(); }
-  void SetGameSetting(bool on) override { w_.chkGameSetting_->setChecked(on); }
-  void Leave() override { w_.LeaveArcade(); }
-  void Quit() override { w_.close(); }
-
- private:
-  FormMain& w_;
-};
-
 FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& desktop, QWidget* parent)
-    : QMainWindow(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop) {
+    : QMainWindow(parent), store_(store), desktop_(desktop) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(Q(brand::kMainCaption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  session_ = new LauncherSession(store, std::move(programFolder), desktop, this);
+  session_->SetMainWindow(this);
   loader_ = new PictureLoader(this);
   loader_->setObjectName(QStringLiteral("pictureLoader"));
   connect(loader_, &PictureLoader::Ready, this, &FormMain::OnPictureReady);
-  tmrOutput_ = new QTimer(this);
-  tmrOutput_->setInterval(kOutputWatchIntervalMs);
-  connect(tmrOutput_, &QTimer::timeout, this, &FormMain::OnOutputWatchTick);
-  pad_ = new Gamepad(this);
-  pad_->setObjectName(QStringLiteral("gamepad"));
-  connect(pad_, &Gamepad::Action, this, &FormMain::OnPadAction);
-  tmrEmulator_ = new QTimer(this);
-  tmrEmulator_->setInterval(kEmulatorWatchMs);
-  connect(tmrEmulator_, &QTimer::timeout, this, &FormMain::OnEmulatorWatchTick);
   BuildMenus();
   BuildControls();
+  ConnectSession();
   SetPreviewShown(false);
 }
 
 FormMain::~FormMain() {
-  // A list still being read lands in a call the object's end discards.
-  if (listReader_.joinable()) listReader_.join();
-  delete arcade_;
+  // Arcade mode is a child of this window; the session lets go of it first.
+  delete session_;
+}
+
+void FormMain::ConnectSession() {
+  connect(session_, &LauncherSession::ListChanged, this, &FormMain::OnListChanged);
+  connect(session_, &LauncherSession::SelectionChanged, this, &FormMain::OnSessionSelection);
+  connect(session_, &LauncherSession::SwitchesChanged, this, &FormMain::OnSwitchesChanged);
+  connect(session_, &LauncherSession::FolderLoaded, this, &FormMain::OnFolderLoaded);
+  connect(session_, &LauncherSession::BackgroundListLanded, this, [this] {
+    cmbGames_->setFocus();  // where start-up put it while the list was disabled
+  });
+  connect(session_, &LauncherSession::LaunchStarting, tmrImages_, &QTimer::stop);
+  connect(session_, &LauncherSession::CloseRequested, this, &FormMain::close);
+  connect(session_, &LauncherSession::ArcadeLeft, this, [this] {
+    raise();
+    activateWindow();
+    cmbGames_->setFocus();
+  });
 }
 
 void FormMain::BuildControls() {
@@ -202,7 +174,8 @@ void FormMain::BuildControls() {
   cmbGames_->setFont(listFont);
   cmbGames_->installEventFilter(this);
   cmbGames_->OnOpening([this] { PrepareOpenList(); });
-  connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this] { OnSelectionChanged(); });
+  // The box is the session's selection as this window shows it.
+  connect(cmbGames_, &QComboBox::currentIndexChanged, this, [this](int index) { session_->Select(index); });
 
   command1_ = new QPushButton(QStringLiteral("Play"), client);
   command1_->setObjectName(QStringLiteral("Command1"));
@@ -312,6 +285,9 @@ void FormMain::BuildControls() {
     stripLayout->addWidget(b);
   }
 
+  connect(chkLog_, &QPushButton::toggled, session_, &LauncherSession::SetLog);
+  connect(chkGameSetting_, &QPushButton::toggled, session_, &LauncherSession::SetGameSettingOn);
+  connect(chkClose_, &QPushButton::toggled, session_, &LauncherSession::SetCloseAfterPlay);
   connect(chkLog_, &QPushButton::clicked, this, [this] {
     ApplyLogVisibility();
     cmbGames_->setFocus();
@@ -346,7 +322,7 @@ void FormMain::BuildMenus() {
   QAction* exit = MenuEntry(file, "mnuFileExit", "E&xit");
   for (QAction* hidden : {mnuFileOutput_, mnuFileTrainer_, mnuFileSep1_}) hidden->setVisible(false);
   connect(mnuFileOutput_, &QAction::triggered, this, &FormMain::ViewOutput);
-  connect(mnuFileTrainer_, &QAction::triggered, this, [this] { Open(ResolvePath(appPath_ + emu::kTrainer)); });
+  connect(mnuFileTrainer_, &QAction::triggered, this, [this] { Open(ResolvePath(AppPath() + emu::kTrainer)); });
   connect(exit, &QAction::triggered, this, &FormMain::close);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -359,9 +335,8 @@ void FormMain::BuildMenus() {
   options->addSeparator()->setObjectName(QStringLiteral("mnuOptionsSep1"));
   mnuOptionBezel_ = MenuEntry(options, "mnuOptionBezel", "&Use Background Graphic");
   mnuOptionBezel_->setCheckable(true);
-  connect(mnuOptionBezel_, &QAction::triggered, this, [this](bool on) {
-    WritePref(store_, Pref::Bezel, on ? "True" : "False");
-  });
+  connect(mnuOptionBezel_, &QAction::toggled, session_, &LauncherSession::SetUsesBackground);
+  connect(mnuOptionBezel_, &QAction::triggered, session_, &LauncherSession::StoreUsesBackground);
   QAction* arcade = MenuEntry(options, "mnuOptionsArcade", "&Arcade Mode", QKeySequence(Qt::Key_F11));
   connect(arcade, &QAction::triggered, this, &FormMain::OpenArcade);
 
@@ -374,25 +349,13 @@ void FormMain::BuildMenus() {
 void FormMain::Startup() {
   // The first picture decodes once the window is up (see showEvent).
   if (!isVisible()) loader_->Hold(true);
-  appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
-  if (std::string problem = EmulatorProblem(appPath_); !problem.empty()) {
-    Message(brand::kAppTitle, problem);
-    AskForEmulatorFolder();
-  }
-  LoadEmulatorFolder();
-
-  if (auto v = ReadSwitch(store_, Pref::Close)) chkClose_->setChecked(*v);
-  if (auto v = ReadSwitch(store_, Pref::GameSetting)) chkGameSetting_->setChecked(*v);
-  if (auto v = ReadSwitch(store_, Pref::Log)) chkLog_->setChecked(*v);
+  session_->ResolveStartupFolder();
+  session_->LoadEmulatorFolder(!isVisible());
+  session_->LoadStoredSwitches();
   ApplyLogVisibility();
-
-  if (auto interval = ReadPrefLong(store_, Pref::ShotInterval); interval && *interval > 0)
-    tmrImages_->setInterval(*interval);
-
-  if (auto bezel = ReadPrefBoolean(store_, Pref::Bezel)) mnuOptionBezel_->setChecked(*bezel);
   if (auto arcade = ReadSwitch(store_, Pref::ArcadeMode); arcade && *arcade) arcadeOnShow_ = true;
 
-  if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(appPath_ + emu::kTrainer));
+  if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(AppPath() + emu::kTrainer));
 
   // The window shows at once, at the height its first picture will give it
   // (the picture's header tells); the decode ends after it is up, and a
@@ -418,7 +381,7 @@ void FormMain::showEvent(QShowEvent* event) {
   });
   if (!padStarting_) {
     padStarting_ = true;
-    QTimer::singleShot(kPadStartDelayMs, pad_, [this] { pad_->StartInBackground(); });
+    QTimer::singleShot(kPadStartDelayMs, session_, [this] { session_->StartPad(); });
   }
   if (arcadeOnShow_) {
     arcadeOnShow_ = false;
@@ -426,30 +389,22 @@ void FormMain::showEvent(QShowEvent* event) {
   }
 }
 
-bool FormMain::GameSetting() const { return chkGameSetting_->isChecked(); }
+const std::string& FormMain::AppPath() const { return session_->AppPath(); }
+const std::string& FormMain::VornVer() const { return session_->VornVer(); }
+bool FormMain::GameSetting() const { return session_->GameSetting(); }
+std::string FormMain::SelectedGameText() const { return session_->SelectedText(); }
+std::vector<std::string> FormMain::GameTexts() const { return session_->AllTexts(); }
+void FormMain::UseEmulatorFolder(const std::string& folder) { session_->UseEmulatorFolder(folder); }
+FormArcade* FormMain::Arcade() const { return session_->Arcade(); }
+Gamepad* FormMain::Pad() const { return session_->Pad(); }
+bool FormMain::EmulatorRunning() const { return session_->EmulatorRunning(); }
+void FormMain::RefillGameList() { session_->RefillGameList(); }
+void FormMain::WaitForGameList() { session_->WaitForGameList(); }
+void FormMain::Launch() { session_->Launch(); }
 
-std::string FormMain::SelectedGameText() const { return S(cmbGames_->currentText()); }
-
-std::vector<std::string> FormMain::GameTexts() const {
-  std::vector<std::string> texts;
-  texts.reserve(static_cast<std::size_t>(cmbGames_->count()));
-  for (int i = 0; i < cmbGames_->count(); ++i) texts.push_back(S(cmbGames_->itemText(i)));
-  return texts;
-}
-
-Renderer FormMain::SelectedRenderer() const {
-  if (options_[1]->isChecked()) return Renderer::OGL;
-  if (options_[2]->isChecked()) return Renderer::Glide;
-  return Renderer::D3D;
-}
-
-void FormMain::RefillGameList() { ApplyGameList(FillGameList(vornVer_, appPath_, store_), false); }
-
-void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
-  ++listTicket_;
-  catalogue_ = std::move(list.catalogue);
+void FormMain::OnListChanged() {
   QStringList items;
-  for (const auto& t : list.texts) items << Q(t);
+  for (const auto& t : session_->AllTexts()) items << Q(t);
   {
     QSignalBlocker block(cmbGames_);
     cmbGames_->clear();
@@ -458,16 +413,46 @@ void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
   }
   // A list the filter emptied says so in its box, and which folder was
   // searched in its tooltip.
-  const std::optional<std::string> note = EmptyListNote(appPath_, store_, cmbGames_->count());
+  const std::optional<std::string>& note = session_->EmptyNote();
   cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
   cmbGames_->setToolTip(Q(note.value_or(std::string())));
-  // Selecting the first entry runs the selection handling; an emptied list
-  // runs it for no selection, which clears the preview.
-  if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);
-  else OnSelectionChanged();
   ApplyListState();  // the list and "Play" enabled by what it holds
-  if (selectStoredGame && cmbGames_->count() > 0)
-    cmbGames_->setCurrentIndex(StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), cmbGames_->count()));
+}
+
+void FormMain::OnSessionSelection(int index) {
+  if (cmbGames_->currentIndex() != index) {
+    QSignalBlocker block(cmbGames_);
+    cmbGames_->setCurrentIndex(index);
+  }
+  OnSelectionChanged();
+}
+
+void FormMain::OnSwitchesChanged() {
+  for (auto [button, on] : {std::pair{chkClose_, session_->CloseAfterPlay()}, {chkGameSetting_, session_->GameSetting()},
+                            {chkLog_, session_->Log()}})
+    if (button->isChecked() != on) button->setChecked(on);
+  ApplyLogVisibility();
+  mnuOptionBezel_->setChecked(session_->UsesBackground());
+  tmrImages_->setInterval(session_->SlideIntervalMs());
+  const int chosen = static_cast<int>(session_->SelectedRenderer());
+  if (!options_[chosen]->isChecked()) {
+    rendererGroup_->setExclusive(false);
+    for (QPushButton* b : options_) b->setChecked(false);
+    options_[chosen]->setChecked(true);
+    rendererGroup_->setExclusive(true);
+  }
+}
+
+void FormMain::OnFolderLoaded() {
+  credits_[0]->setText(Q(session_->CreditLine()));
+  rendererGroup_->setExclusive(false);
+  for (QPushButton* b : options_) b->setChecked(false);
+  options_[static_cast<int>(session_->SelectedRenderer())]->setChecked(true);
+  rendererGroup_->setExclusive(true);
+  cmbGames_->setFocus();
+  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(session_->RendererEnabled(static_cast<Renderer>(i)));
+  mnuFileTrainer_->setVisible(session_->TrainerVisible());
+  ApplyListState();
 }
 
 void FormMain::PrepareOpenList() {
@@ -484,12 +469,6 @@ void FormMain::PrepareOpenList() {
 void FormMain::FitDropDownHeight() {
   int row = cmbGames_->view()->sizeHintForRow(0);
   cmbGames_->setMaxVisibleItems(std::max(1, kDropDownHeight / std::max(1, row > 0 ? row : 16)));
-}
-
-void FormMain::WaitForGameList() {
-  if (!listReader_.joinable()) return;
-  listReader_.join();
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void FormMain::FitOpenListToEntries() {
@@ -514,18 +493,7 @@ void FormMain::FitOpenListToEntries() {
 
 HandOverReply FormMain::TakeHandOver(const HandOverRequest& request) {
   BringForward();
-  if (request.kind != HandOverRequest::LaunchGame) return {true, {}};
-  // "Play" follows what start-up found, as the button does.
-  HandOverLaunch decision = DecideHandOverLaunch(GameTexts(), request.gameNumber, appPath_,
-                                                 emulatorFound_ ? std::string() : NoEmulatorLine(appPath_),
-                                                 QApplication::activeModalWidget() != nullptr);
-  if (!decision.position) return decision.reply;
-  cmbGames_->setCurrentIndex(*decision.position);
-  // After the answer has gone: the launch waits for the emulator's output.
-  QTimer::singleShot(0, this, [this] {
-    if (command1_->isEnabled()) Launch();
-  });
-  return decision.reply;
+  return session_->TakeHandOver(request);
 }
 
 void FormMain::BringForward() {
@@ -543,8 +511,8 @@ void FormMain::BringForward() {
 }
 
 void FormMain::ApplyListState() {
-  cmbGames_->setEnabled(cmbGames_->count() > 0);
-  command1_->setEnabled(PlayEnabled(emulatorFound_, cmbGames_->count()));
+  cmbGames_->setEnabled(cmbGames_->count() > 0 && !session_->ListBusy());
+  command1_->setEnabled(session_->CanPlay());
 }
 
 void FormMain::OnSelectionChanged() {
@@ -553,6 +521,7 @@ void FormMain::OnSelectionChanged() {
   image1_->clear();
   previewHasPicture_ = false;
   shownPicture_.clear();
+  session_->NoteShownPicture({});
   if (cmbGames_->currentIndex() < 0) {
     currentPicture_.clear();
     loader_->Cancel();
@@ -561,7 +530,7 @@ void FormMain::OnSelectionChanged() {
     SetPreviewShown(false);
     return;
   }
-  PreviewPlan plan = PlanPreview(appPath_, catalogue_, vornVer_, SelectedGameText());
+  PreviewPlan plan = PlanPreview(AppPath(), session_->GameCatalogue(), VornVer(), SelectedGameText());
   // Each later choice replaces an earlier one that loads; the last one tried
   // is the current picture path even when nothing loads.
   const QStringList choices = PreviewChoices(plan);
@@ -589,6 +558,7 @@ void FormMain::OnPictureReady(const QString& path, const QImage& image) {
 
 void FormMain::ShowPicture(const QString& path, const QImage& image) {
   shownPicture_ = S(path);
+  session_->NoteShownPicture(shownPicture_);
   QPixmap pixmap = QPixmap::fromImage(image);
   pixmap.setDevicePixelRatio(image1_->devicePixelRatioF());
   image1_->setPixmap(pixmap);
@@ -625,7 +595,7 @@ void FormMain::SetPreviewShown(bool shown) {
 }
 
 void FormMain::OnRendererClicked(Renderer r) {
-  ActivateRenderer(appPath_, r);
+  session_->UseRenderer(r);
   cmbGames_->setFocus();
 }
 
@@ -637,7 +607,7 @@ void FormMain::ApplyLogVisibility() {
 }
 
 void FormMain::ViewOutput() {
-  std::string path = appPath_ + emu::kOutputFile;
+  std::string path = AppPath() + emu::kOutputFile;
   if (!FileExists(path)) {
     Message(brand::kAppTitle, MissingOutputMessage(path));
     return;
@@ -646,70 +616,34 @@ void FormMain::ViewOutput() {
   if (!desktop_.Open(Q(ResolvePath(path)))) ShowOutputViewer(ResolvePath(path));
 }
 
-void FormMain::Launch() {
-  if (cmbGames_->currentIndex() < 0) return;  // an empty list has no game to start
-  tmrImages_->stop();
-  LaunchState state{appPath_, SelectedGameText(), GameSetting(), SelectedRenderer(), ReadWineSettings(store_)};
-  QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
-  LaunchResult result =
-      RunLaunch(state, [this](int ms, const ProgramEnded& ended) { desktop_.Wait(ms, ended); });
-  QApplication::restoreOverrideCursor();
-  AfterLaunchStarted(result.processId);
-  if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
-  if (result.busy) {
-    Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
-    return;
-  }
-  if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
-  // An error that arrives after the fixed wait is shown when it comes.
-  outputWatch_ = OutputWatch::After(state, result);
-  outputClock_.start();
-  if (outputWatch_.Finished()) tmrOutput_->stop(); else tmrOutput_->start();
-  if (mnuOptionBezel_->isChecked()) {
-    // No emulator window will come to be hosted after a launch that failed.
-    if (!result.started || !result.errorOutput.empty()) return;
-    // The launch ends when the background window closes; "&Close" is not consulted.
-    auto hosting = OpenFormHosting();
-    // Owned by the window the user launched from, so it opens above it: a
-    // full-screen arcade window would otherwise cover it.
-    QWidget* owner = arcade_ && arcade_->isVisible() ? static_cast<QWidget*>(arcade_) : this;
-    FormBezel bezel({SelectedGameText(), shownPicture_, appPath_}, store_, desktop_, *hosting, owner);
-    bezel_ = &bezel;
-    bezel.exec();
-    bezel_ = nullptr;
-    return;
-  }
-  if (chkClose_->isChecked()) close();
-}
-
 void FormMain::OpenController() {
-  FormController dialog({appPath_, GameSetting(), SelectedGameText()}, desktop_, this);
+  FormController dialog({AppPath(), GameSetting(), SelectedGameText()}, desktop_, this);
   dialog.exec();
 }
 
 void FormMain::OpenCoreOptions() {
-  FormConfig dialog({appPath_, GameSetting(), SelectedGameText()}, vornVer_, store_, desktop_, this);
+  FormConfig dialog({AppPath(), GameSetting(), SelectedGameText()}, VornVer(), store_, desktop_, this);
   dialog.exec();
   RefillGameList();
 }
 
 void FormMain::UseHistory(HistoryStore* history) {
-  history_ = history;
-  mnuFileHistory_->setEnabled(history_ != nullptr);
+  session_->UseHistory(history);
+  mnuFileHistory_->setEnabled(history != nullptr);
 }
 
 void FormMain::OpenHistory() {
-  if (!history_) return;
-  FormHistory dialog(*history_, appPath_, desktop_, this);
+  if (!session_->History()) return;
+  FormHistory dialog(*session_->History(), AppPath(), desktop_, this);
   dialog.exec();
   // A restored core options file may name another roms folder.
   if (dialog.RestoredAny()) RefillGameList();
 }
 
 void FormMain::OpenVideoSetup() {
-  const ConfigLocation where{appPath_, GameSetting(), SelectedGameText()};
+  const ConfigLocation where{AppPath(), GameSetting(), SelectedGameText()};
   // The selected button decides, even a disabled one.
-  if (SelectedRenderer() == Renderer::Glide) {
+  if (session_->SelectedRenderer() == Renderer::Glide) {
     FormGlide dialog(where, desktop_, this);
     dialog.exec();
   } else {
@@ -726,7 +660,7 @@ void FormMain::SearchByInitial(const QKeyEvent& key) {
   if (!typed.isEmpty() && QChar::isPrint(typed.front())) c = typed.front();
   else if (key.key() > 0x20 && key.key() < 0x100) c = static_cast<char32_t>(key.key());
   if (c == 0) return;
-  if (auto found = FindByTitleInitial(GameTexts(), cmbGames_->currentIndex(), c)) cmbGames_->setCurrentIndex(*found);
+  session_->SearchByInitial(c);
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -739,192 +673,31 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormMain::closeEvent(QCloseEvent* event) {
-  WaitForGameList();  // the stored game is the list's selection
-  if (arcade_) arcade_->hide();  // the launcher ends with this window
-  if (!shutDown_) {
-    shutDown_ = true;
-    WriteShutdown(store_, {cmbGames_->currentIndex(), chkClose_->isChecked(), chkGameSetting_->isChecked(),
-                           chkLog_->isChecked(), vornVer_, SelectedRenderer()});
-  }
+  session_->ShutDown();
   event->accept();
 }
 
 // ---------------------------------------------------------------------------
 // The emulator folder.
 
-void FormMain::LoadEmulatorFolder() {
-  vornVer_ = kDefaultVornVer;
-  emulatorFound_ = HoldsEmulator(appPath_);
-  if (emulatorFound_) vornVer_ = DetectVornVersion(appPath_);
-
-  // Nothing is written into a folder without the emulator: it may be any
-  // folder, such as the one the launcher was built in.
-  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) {
-    KeepingVersions keeping(appPath_, Writer::StartUp);  // unasked for: a version not kept stays silent
-    RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
-  }
-
-  // Without an emulator there is no release to credit: the line says where
-  // none was found and how to choose the folder.
-  credits_[0]->setText(Q(emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(appPath_)));
-
-  GameListSource source = PrepareGameList(vornVer_, appPath_, store_);
-  if (source.filterOn && !isVisible()) {
-    // A shared roms folder can hold 100,000 files: the window shows while it
-    // is read, and the list fills as it would have, only a moment later.
-    WaitForGameList();
-    const quint64 ticket = ++listTicket_;
-    cmbGames_->clear();
-    cmbGames_->setEnabled(false);
-    command1_->setEnabled(false);
-    listReader_ = std::thread([this, ticket, source = std::move(source)]() mutable {
-      platform::YieldToInteractiveThreads();
-      auto list = std::make_shared<GameList>(CompleteGameList(std::move(source)));
-      QMetaObject::invokeMethod(
-          this, [this, ticket, list] {
-            if (listReader_.joinable()) listReader_.join();
-            if (ticket != listTicket_) return;
-            ApplyGameList(std::move(*list), true);
-            cmbGames_->setFocus();  // where start-up put it while the list was disabled
-          },
-          Qt::QueuedConnection);
-    });
-  } else {
-    ApplyGameList(CompleteGameList(std::move(source)), true);
-  }
-
-  Renderer chosen = ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
-  rendererGroup_->setExclusive(false);
-  for (QPushButton* b : options_) b->setChecked(false);
-  options_[static_cast<int>(chosen)]->setChecked(true);
-  rendererGroup_->setExclusive(true);
-  if (emulatorFound_) OnRendererClicked(chosen);
-  else cmbGames_->setFocus();
-  for (int i = 0; i < 3; ++i) options_[i]->setEnabled(RendererAvailable(appPath_, static_cast<Renderer>(i)));
-
-  mnuFileTrainer_->setVisible(TrainerAvailable(appPath_, vornVer_));
-
-  WarmUpWine(appPath_, store_);
-}
-
-bool FormMain::AskForEmulatorFolder() {
-  for (;;) {
-    QString chosen = desktop_.ChooseFolder(isVisible() ? this : nullptr, QString::fromLatin1(kEmulatorFolderPrompt),
-                                            Q(appPath_));
-    if (chosen.isEmpty()) return false;
-    if (auto adopted = AdoptEmulatorFolder(store_, S(chosen))) {
-      appPath_ = *adopted;
-      commandLineFolder_.reset();  // the chosen folder is the stored one now
-      return true;
-    }
-    Message(brand::kAppTitle, EmulatorProblem(AsAppPath(S(chosen))));
-  }
-}
-
 void FormMain::ChooseEmulatorFolder() {
-  if (AskForEmulatorFolder()) LoadEmulatorFolder();
+  if (session_->AskForEmulatorFolder()) session_->LoadEmulatorFolder(!isVisible());
 }
 
 // ---------------------------------------------------------------------------
-// The output after a launch.
-
-void FormMain::OnOutputWatchTick() {
-  auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
-  if (outputWatch_.Finished()) tmrOutput_->stop();
-  // Over the full-screen background window while it is open, owned by it.
-  if (late) desktop_.Message(bezel_ ? static_cast<QWidget*>(bezel_) : this, Q(brand::kMainCaption), Q(*late));
-}
+// The output viewer, messages, arcade mode.
 
 void FormMain::ShowOutputViewer(const std::string& path) {
   OutputViewer viewer(desktop_, path, this);
   viewer.exec();
 }
 
-void FormMain::Message(const std::string& title, const std::string& text) {
-  // In arcade mode a message is read from the sofa, above the browser.
-  if (arcade_ && arcade_->isVisible()) arcade_->ShowMessage(Q(title), Q(text));
-  else desktop_.Message(this, Q(title), Q(text));
-}
+void FormMain::Message(const std::string& title, const std::string& text) { session_->Message(title, text); }
 
 void FormMain::Open(const std::string& target) { desktop_.Open(Q(target)); }
 
-// ---------------------------------------------------------------------------
-// Arcade mode and the pad.
+void FormMain::OpenArcade() { session_->OpenArcade(screen()); }
 
-void FormMain::OpenArcade() {
-  if (!arcade_) {
-    arcadeLink_ = std::make_unique<ArcadeLink>(*this);
-    arcade_ = new FormArcade(*arcadeLink_, this);
-    connect(cmbGames_, &QComboBox::currentIndexChanged, arcade_, [this] {
-      if (arcade_->isVisible()) arcade_->Refresh();
-    });
-  }
-  WritePref(store_, Pref::ArcadeMode, "1");
-  arcade_->Open(screen());
-}
-
-void FormMain::LeaveArcade() {
-  if (!arcade_ || !arcade_->isVisible()) return;
-  arcade_->hide();
-  WritePref(store_, Pref::ArcadeMode, "0");
-  raise();
-  activateWindow();
-  cmbGames_->setFocus();
-}
-
-bool FormMain::EmulatorRunning() const { return launchedProcess_ != 0 && platform::ProcessRunning(launchedProcess_); }
-
-void FormMain::AfterLaunchStarted(long processId) {
-  launchedProcess_ = processId;
-  // Presses made during the launch's wait are not meant for the list.
-  pad_->Discard();
-  if (EmulatorRunning()) tmrEmulator_->start();
-}
-
-void FormMain::OnEmulatorWatchTick() {
-  if (EmulatorRunning()) return;
-  tmrEmulator_->stop();
-  // What was pressed for the game stays with the game.
-  pad_->Discard();
-  if (arcade_ && arcade_->isVisible()) {
-    arcade_->raise();
-    arcade_->activateWindow();
-  }
-}
-
-void FormMain::JumpInitial(int direction) {
-  if (auto to = JumpToInitialRun(GameTexts(), cmbGames_->currentIndex(), direction)) cmbGames_->setCurrentIndex(*to);
-}
-
-void FormMain::OnPadAction(PadAction action) {
-  // The emulator owns the pad while it runs, and a pad pressed while another
-  // program is in front is not meant for the launcher.
-  if (EmulatorRunning()) return;
-  // Nor is one pressed while a dialog of ours, or another program, is in front.
-  QWidget* active = QApplication::activeWindow();
-  if (QApplication::activeModalWidget() || (active != this && (!arcade_ || active != arcade_))) return;
-  // Arcade mode covers the main window: the pad is its while it is open.
-  if (arcade_ && arcade_->isVisible()) {
-    arcade_->Act(action);
-    return;
-  }
-  const int count = cmbGames_->count();
-  switch (action) {
-    case PadAction::Up:
-    case PadAction::Down:
-      if (count > 0 && cmbGames_->isEnabled())
-        cmbGames_->setCurrentIndex(MoveSelection(count, cmbGames_->currentIndex(), action == PadAction::Up ? -1 : 1));
-      break;
-    case PadAction::PageUp:
-    case PadAction::Left: JumpInitial(-1); break;
-    case PadAction::PageDown:
-    case PadAction::Right: JumpInitial(1); break;
-    case PadAction::Play:
-      if (command1_->isEnabled()) Launch();
-      break;
-    case PadAction::Menu: OpenArcade(); break;
-    case PadAction::Back: break;
-  }
-}
+void FormMain::LeaveArcade() { session_->LeaveArcade(); }
 
 }  // namespace vorn

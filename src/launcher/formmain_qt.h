@@ -1,20 +1,15 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/settings_store.h"
 #include "formkit/controls_qt.h"
-#include "launcher/catalogue.h"
 #include "common/detection.h"
 #include "launcher/handover.h"
-#include "launcher/launch.h"
-#include "input/pad_actions.h"
 
 class QAbstractItemView;
 class QAction;
@@ -33,6 +28,7 @@ class Desktop;
 class HistoryStore;
 class FormArcade;
 class Gamepad;
+class LauncherSession;
 class PictureLoader;
 
 // The launcher's only top-level window: game list, "Play", renderer choice,
@@ -48,8 +44,10 @@ class FormMain : public QMainWindow {
   // Returns with the first picture in place, so the window shows at its height.
   void Startup();
 
-  const std::string& AppPath() const { return appPath_; }
-  const std::string& VornVer() const { return vornVer_; }
+  // What both windows share.
+  LauncherSession& Session() const { return *session_; }
+  const std::string& AppPath() const;
+  const std::string& VornVer() const;
   bool GameSetting() const;
   std::string SelectedGameText() const;
   std::vector<std::string> GameTexts() const;  // the game list, top to bottom
@@ -74,21 +72,21 @@ class FormMain : public QMainWindow {
   void UseHistory(HistoryStore* history);
 
   // The command line's folder: used instead of "AppPath" for this run, never stored.
-  void UseEmulatorFolder(const std::string& folder) { commandLineFolder_ = folder; }
+  void UseEmulatorFolder(const std::string& folder);
   // File > "Emulator &Folder...": the chooser, then the folder's start-up steps again.
   void ChooseEmulatorFolder();
 
   // What a second start asks: the window forward (restored, raised and
   // activated as far as the desktop allows), and for a game, "Play" on it.
   HandOverReply TakeHandOver(const HandOverRequest& request);
-  // Arcade mode: the full-screen browser over this window, sharing its
-  // selection, "Play" and switches. Whether it is on is stored at once.
+  // Arcade mode: the full-screen browser over this window, a second view of
+  // the same session. Whether it is on is stored at once.
   void OpenArcade();
   void LeaveArcade();
   // The command line's "--arcade": arcade mode opens once the window is up.
   void OpenArcadeOnShow() { arcadeOnShow_ = true; }
-  FormArcade* Arcade() const { return arcade_; }
-  Gamepad* Pad() const { return pad_; }
+  FormArcade* Arcade() const;
+  Gamepad* Pad() const;
   // The program the last launch started has not ended: the pad is its.
   bool EmulatorRunning() const;
 
@@ -100,6 +98,11 @@ class FormMain : public QMainWindow {
  private:
   void BuildControls();
   void BuildMenus();
+  void ConnectSession();
+  void OnListChanged();
+  void OnSessionSelection(int index);
+  void OnSwitchesChanged();
+  void OnFolderLoaded();
   void OnSelectionChanged();
   void OnSlideshowTick();
   void OnPictureReady(const QString& path, const QImage& image);
@@ -115,54 +118,21 @@ class FormMain : public QMainWindow {
   void OnRendererClicked(Renderer r);
   void ApplyLogVisibility();
   void SearchByInitial(const QKeyEvent& key);
-  Renderer SelectedRenderer() const;
   void Message(const std::string& title, const std::string& text);
   void Open(const std::string& target);
-
-  // Start-up steps 3 to 9 and 14: everything that depends on AppPath.
-  void LoadEmulatorFolder();
-  // Fills the list with `list`; a fill from start-up then selects the stored game.
-  void ApplyGameList(GameList list, bool selectStoredGame);
-  // The chooser until a folder with the emulator is chosen (stored as
-  // "AppPath") or it is cancelled; true when AppPath changed.
-  bool AskForEmulatorFolder();
-  void OnOutputWatchTick();
   void ShowOutputViewer(const std::string& path);
-  void OnPadAction(PadAction action);
-  void JumpInitial(int direction);
-  void AfterLaunchStarted(long processId);
-  void OnEmulatorWatchTick();
 
-  class ArcadeLink;
-  std::unique_ptr<ArcadeLink> arcadeLink_;
-  FormArcade* arcade_ = nullptr;
-  Gamepad* pad_ = nullptr;
+  LauncherSession* session_ = nullptr;
+  SettingsStore& store_;
+  Desktop& desktop_;
   bool arcadeOnShow_ = false;
   bool padStarting_ = false;
-  long launchedProcess_ = 0;
-  QTimer* tmrEmulator_ = nullptr;  // brings arcade mode back when the emulator ends
 
-  std::optional<std::string> commandLineFolder_;
-  OutputWatch outputWatch_;
-  QElapsedTimer outputClock_;
-  QTimer* tmrOutput_ = nullptr;
-  QWidget* bezel_ = nullptr;  // the background window while it is open
-
-  SettingsStore& store_;
-  std::string programFolder_;
-  std::string appPath_;
-  std::string vornVer_;
-  Catalogue catalogue_;
-  std::thread listReader_;  // a start-up fill reading the roms folder
-  quint64 listTicket_ = 0;   // the newest fill; an older one that lands later is dropped
-  Desktop& desktop_;
   PictureLoader* loader_ = nullptr;
   bool selectionPending_ = false;  // a selection's picture is being decoded
   QStringList selectionChoices_;   // the pictures it may be, first choice first
   bool iconSet_ = false;
   bool slideRequested_ = false;    // the pending picture is a slide's
-  bool shutDown_ = false;
-  bool emulatorFound_ = false;  // "Vorn.exe" at start-up: "Play" can be enabled
 
   std::vector<std::string> pictures_;
   int slidePosition_ = 0;
@@ -187,7 +157,6 @@ class FormMain : public QMainWindow {
   QAction* mnuFileSep1_ = nullptr;
   QAction* mnuOptionBezel_ = nullptr;
   QAction* mnuFileHistory_ = nullptr;
-  HistoryStore* history_ = nullptr;
 };
 
 }  // namespace vorn

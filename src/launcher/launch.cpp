@@ -92,9 +92,20 @@ std::string NewLaunchMark() {
 // Waits up to kLaunchLockWaitMs for the folder's lock file. Null with `busy`
 // when another launch held it all the while; null without it where no lock
 // can be had at all (a folder that cannot be written): the launch goes on.
-std::unique_ptr<platform::FileLock> HoldLaunchLock(const std::string& path, bool* busy) {
+std::unique_ptr<platform::FileLock> HoldLaunchLock(const std::string& path, bool* busy, const LockPause& pause) {
   platform::InstanceLock state = platform::InstanceLock::Unavailable;
-  auto lock = LockFileWaiting(path, kLaunchLockWaitMs, &state);
+  std::unique_ptr<platform::FileLock> lock;
+  if (!pause) {
+    lock = LockFileWaiting(path, kLaunchLockWaitMs, &state);
+  } else {
+    // The same tries and deadline, with the caller's pause between them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchLockWaitMs);
+    for (;;) {
+      lock = platform::TryLockFile(path, &state);
+      if (lock || state != platform::InstanceLock::HeldElsewhere || std::chrono::steady_clock::now() >= deadline) break;
+      pause(10);
+    }
+  }
   *busy = state == platform::InstanceLock::HeldElsewhere;
   return lock;
 }
@@ -111,7 +122,7 @@ std::optional<std::string> ErrorToShow(const std::string& output, platform::Prog
 
 }  // namespace
 
-LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause) {
   std::string copyNote;
   CopyGameControllerFile(state, &copyNote);
   const LaunchCommand command = BuildLaunchCommand(state);
@@ -128,7 +139,7 @@ LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
   result.batchLine = BatchLine(batchCommand);
   // Another launch from this folder deletes and reads the same files: its
   // check is waited for, so neither reads the other's output.
-  auto lock = HoldLaunchLock(ResolvePath(state.appPath + kLaunchLockFile), &result.busy);
+  auto lock = HoldLaunchLock(ResolvePath(state.appPath + kLaunchLockFile), &result.busy, pause);
   if (result.busy) return result;
   if (lock) {
     result.lockMark = NewLaunchMark();

@@ -64,10 +64,14 @@ using ProgramEnded = std::function<bool(int)>;
 using OutputWait = std::function<void(int limitMs, const ProgramEnded& ended)>;
 void WaitForOutput(int limitMs, const ProgramEnded& ended);
 
+// How the wait for a launch lock held elsewhere passes its time between
+// tries; a window keeps its event loop running (a sleep when not given).
+using LockPause = std::function<void(int ms)>;
+
 // Steps of "Play" after the game is chosen: the controller copy, the folder's
 // launch lock, the command, the batch file, the start in AppPath, the wait
 // for the first output (no longer than the program runs) and its check.
-LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait);
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause = {});
 
 inline constexpr int kOutputWaitMs = 2000;
 

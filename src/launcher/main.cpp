@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "common/branding.h"
+#include "collections/collections.h"
 #include "common/convert.h"
+#include "common/detection.h"
 #include "common/platform/platform.h"
 #include "common/preferences.h"
 #include "common/qtext_qt.h"
@@ -25,6 +27,8 @@
 #include "launcher/handover.h"
 #include "launcher/instance_qt.h"
 #include "launcher/launch.h"
+#include "launcher/records.h"
+#include "launcher/session_qt.h"
 #include "launcher/startup.h"
 
 namespace {
@@ -78,6 +82,28 @@ std::string LockPath(const std::string& programFolder) {
     userFolder = S(QDir::toNativeSeparators(folder)) + platform::Separator();
   }
   return InstanceLockPath(portable, userFolder);
+}
+
+// The play records: beside a portable store, else in the user's data folder
+// (%LOCALAPPDATA% on Windows).
+std::string RecordsFile(const std::string& programFolder) {
+  return RecordsPath(PortableStorePath(programFolder),
+                     S(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+}
+
+// "--list --favourites" and "--list --recent": the collection's games in the
+// list's own format.
+int ListRecorded(Job& job, const std::string& recordsFile, RecordList which) {
+  auto records = LoadRecords(recordsFile);
+  if (!records) {
+    Print(stderr, "vornfe: the play records in " + recordsFile + " cannot be read.");
+    return 1;
+  }
+  const std::string vornVer = HoldsEmulator(job.appPath) ? DetectVornVersion(job.appPath) : kDefaultVornVer;
+  const GameList list = FillGameList(vornVer, job.appPath, *job.store);
+  const FolderRecords& folder = (*records)[job.appPath];
+  for (const auto& text : RecordListTexts(list.catalogue, list.texts, folder, which)) Print(stdout, text);
+  return 0;
 }
 
 int ListGames(Job& job) {
@@ -170,7 +196,11 @@ int main(int argc, char** argv) {
                                                  "renderer, without a window; print the batch line and any error "
                                                  "output; exit with 1 on an error."),
                                   QStringLiteral("N"));
-  parser.addOptions({help, version, folder, list, launch});
+  const QCommandLineOption favourites(QStringLiteral("favourites"),
+                                      QStringLiteral("With --list: only the games marked as favourites."));
+  const QCommandLineOption recent(QStringLiteral("recent"),
+                                  QStringLiteral("With --list: the last games played, newest first."));
+  parser.addOptions({help, version, folder, list, favourites, recent, launch});
   const HistoryOptions historyOptions;
   historyOptions.AddTo(parser);
   // Arcade mode from the start: the full-screen browser for a pad or the arrow keys.
@@ -192,6 +222,14 @@ int main(int argc, char** argv) {
   if (parser.isSet(version)) {
     Print(stdout, std::string("vornfe ") + VORNFE_VERSION);
     return 0;
+  }
+  if ((parser.isSet(favourites) || parser.isSet(recent)) && !parser.isSet(list)) {
+    Print(stderr, "vornfe: --favourites and --recent go with --list\nTry 'vornfe --help'.");
+    return 2;
+  }
+  if (parser.isSet(favourites) && parser.isSet(recent)) {
+    Print(stderr, "vornfe: --favourites and --recent cannot be given together\nTry 'vornfe --help'.");
+    return 2;
   }
   // Values are checked before anything runs.
   std::optional<int> gameNumber;
@@ -221,7 +259,12 @@ int main(int argc, char** argv) {
       {gameNumber.has_value(), [&](Job& job, HistoryStore&) { return LaunchGame(job, *gameNumber); }},
       {historyOptions.Wanted(parser),
        [&](Job& job, HistoryStore& history) { return historyOptions.Run(parser, history, job.appPath); }},
-      {parser.isSet(list), [](Job& job, HistoryStore&) { return ListGames(job); }},
+      {parser.isSet(list),
+       [&](Job& job, HistoryStore&) {
+         if (parser.isSet(favourites)) return ListRecorded(job, RecordsFile(programFolder), RecordList::Favourites);
+         if (parser.isSet(recent)) return ListRecorded(job, RecordsFile(programFolder), RecordList::Recent);
+         return ListGames(job);
+       }},
   };
   for (const auto& [wanted, run] : jobs) {
     if (!wanted) continue;
@@ -264,6 +307,7 @@ int main(int argc, char** argv) {
   InstanceServer server(lockPath, [&window](const HandOverRequest& request) { return window.TakeHandOver(request); });
   if (lock == platform::InstanceLock::Held) server.Listen();
   window.UseHistory(&history);
+  window.Session().UseRecordsFile(RecordsFile(programFolder));
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
   window.Startup();
   if (parser.isSet(arcade)) window.OpenArcadeOnShow();

@@ -181,6 +181,38 @@ grep -qxF "wine: could not load kernel32.dll, status c0000135" "$wemu/wine-outpu
   fail "Wine's error output was not kept"
 store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "GameSetting=1" "LastUsedRenderer=1"
 
+# The play records' collections, in the --list format: favourites in list
+# order, the recently played newest first; a game no longer listed is left out.
+records="$XDG_DATA_HOME/VornFE/play.txt"
+[ -z "$("$vornfe" --list --favourites)" ] || fail "favourites listed before any were recorded"
+[ -z "$("$vornfe" --list --recent)" ] || fail "recent games listed before any were played"
+mkdir -p "$(dirname "$records")"
+printf 'VornFE play records 1\nfolder\t%s/\ngame\thvnsgate\t1\t3\t600\ngame\tsouledga\t1\t1\t60\ngame\tsfex\t0\t2\t9\nrecent\thvnsgate\nrecent\tnotlisted\nrecent\tsfex\nfolder\t/other/\ngame\tts2\t1\t1\t1\n' \
+  "$emu" > "$records"
+[ "$("$vornfe" --list --favourites)" = "49 Soul Edge (JP) SO3 Ver. A
+71 Heaven's Gate" ] || fail "--list --favourites: $("$vornfe" --list --favourites)"
+[ "$("$vornfe" --list --recent)" = "71 Heaven's Gate
+2 Street Fighter EX (US 961219)" ] || fail "--list --recent: $("$vornfe" --list --recent)"
+for options in "--favourites" "--recent" "--list;--favourites;--recent"; do
+  IFS=';' read -r -a args <<<"$options"
+  set +e
+  out=$("$vornfe" "${args[@]}" 2>&1)
+  got=$?
+  set -e
+  [ "$got" = 2 ] || fail "$options exited with $got: $out"
+done
+# Records that cannot be read are said so, not shown as none.
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$tmp" && chmod -R a+rX "$emu" "$XDG_CONFIG_HOME" && chmod 600 "$records" && chmod a+rx "$(dirname "$records")" "$XDG_DATA_HOME"
+  set +e
+  out=$(XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_DATA_HOME="$XDG_DATA_HOME" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        "$vornfe" --list --recent 2>&1)
+  got=$?
+  set -e
+  [ "$got" = 1 ] || fail "unreadable records exited with $got: $out"
+  grep -qF "vornfe: the play records in $records cannot be read." <<<"$out" || fail "unreadable records: $out"
+fi
+
 # Portable mode: a VornFE.ini beside the program is the store.
 mkdir -p "$tmp/stick"
 cp "$vornfe" "$tmp/stick/vornfe"

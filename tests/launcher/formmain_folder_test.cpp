@@ -238,7 +238,7 @@ TEST(LaunchFeedback, ALateErrorIsOwnedByTheOpenBackgroundWindow) {
     bezel->reject();
   });
   watch.start(20);
-  QTimer::singleShot(5000, [&] {  // never left hanging
+  QTimer::singleShot(5000, &w.form, [&] {  // never left hanging, nor outliving the test
     if (QDialog* bezel = OpenBezel(w.form)) bezel->reject();
   });
   w.form.Launch();

@@ -1,0 +1,616 @@
+#include "launcher/session_qt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "arcade/browse.h"
+#include "arcade/formarcade_qt.h"
+#include "background/formbezel_qt.h"
+#include "common/branding.h"
+#include "common/emulator.h"
+#include "common/files.h"
+#include "common/gamefiles.h"
+#include "common/platform/platform.h"
+#include "common/preferences.h"
+#include "common/qtext_qt.h"
+#include "common/versions.h"
+#include "coreopts/coreoptions.h"
+#include "formkit/desktop_qt.h"
+#include "history/history.h"
+#include "input/gamepad_qt.h"
+#include "launcher/preview.h"
+#include "launcher/records.h"
+
+namespace vorn {
+namespace {
+
+constexpr int kEmulatorWatchMs = 500;
+
+long long SteadySeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The pictures a preview plan gives, in the order they are tried.
+std::vector<std::string> ChoicesOf(const PreviewPlan& plan) {
+  std::vector<std::string> choices{plan.picture};
+  if (plan.alternative) choices.insert(choices.begin(), *plan.alternative);
+  if (!plan.slides.empty()) choices.insert(choices.begin(), plan.slides.front());
+  return choices;
+}
+
+}  // namespace
+
+LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder, Desktop& desktop, QObject* parent)
+    : QObject(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop), clock_(SteadySeconds) {
+  setObjectName(QStringLiteral("launcherSession"));
+  tmrOutput_ = new QTimer(this);
+  tmrOutput_->setInterval(kOutputWatchIntervalMs);
+  connect(tmrOutput_, &QTimer::timeout, this, &LauncherSession::OnOutputWatchTick);
+  pad_ = new Gamepad(this);
+  pad_->setObjectName(QStringLiteral("gamepad"));
+  connect(pad_, &Gamepad::Action, this, &LauncherSession::OnPadAction);
+  tmrEmulator_ = new QTimer(this);
+  tmrEmulator_->setInterval(kEmulatorWatchMs);
+  connect(tmrEmulator_, &QTimer::timeout, this, &LauncherSession::OnEmulatorWatchTick);
+  // Arcade mode shows what the session holds.
+  auto refresh = [this] {
+    if (ArcadeShown()) arcade_->Refresh();
+  };
+  connect(this, &LauncherSession::ListChanged, this, refresh);
+  connect(this, &LauncherSession::SelectionChanged, this, refresh);
+  connect(this, &LauncherSession::RecordsChanged, this, refresh);
+}
+
+LauncherSession::~LauncherSession() {
+  // A list still being read lands in a call the object's end discards.
+  if (listReader_.joinable()) listReader_.join();
+  delete arcade_;
+}
+
+// ---------------------------------------------------------------------------
+// The emulator folder and its list.
+
+void LauncherSession::ResolveStartupFolder() {
+  appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
+  if (std::string problem = EmulatorProblem(appPath_); !problem.empty()) {
+    Message(brand::kAppTitle, problem);
+    AskForEmulatorFolder();
+  }
+}
+
+bool LauncherSession::AskForEmulatorFolder() {
+  QWidget* parent = mainWindow_ && mainWindow_->isVisible() ? mainWindow_ : nullptr;
+  for (;;) {
+    QString chosen = desktop_.ChooseFolder(parent, QString::fromLatin1(kEmulatorFolderPrompt), Q(appPath_));
+    if (chosen.isEmpty()) return false;
+    if (auto adopted = AdoptEmulatorFolder(store_, S(chosen))) {
+      appPath_ = *adopted;
+      commandLineFolder_.reset();  // the chosen folder is the stored one now
+      return true;
+    }
+    Message(brand::kAppTitle, EmulatorProblem(AsAppPath(S(chosen))));
+  }
+}
+
+std::string LauncherSession::CreditLine() const {
+  // Without an emulator there is no release to credit: the line says where
+  // none was found and how to choose the folder.
+  return emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(appPath_);
+}
+
+void LauncherSession::LoadEmulatorFolder(bool listInBackground) {
+  vornVer_ = kDefaultVornVer;
+  emulatorFound_ = HoldsEmulator(appPath_);
+  if (emulatorFound_) vornVer_ = DetectVornVersion(appPath_);
+
+  // Nothing is written into a folder without the emulator: it may be any
+  // folder, such as the one the launcher was built in.
+  if (emulatorFound_ && ReadPrefText(store_, Pref::LastUsedVersion) != vornVer_) {
+    KeepingVersions keeping(appPath_, Writer::StartUp);  // unasked for: a version not kept stays silent
+    RewriteCoreOptionsForVersion(appPath_, vornVer_, store_);
+  }
+
+  GameListSource source = PrepareGameList(vornVer_, appPath_, store_);
+  if (source.filterOn && listInBackground) {
+    // A shared roms folder can hold 100,000 files: the window shows while it
+    // is read, and the list fills as it would have, only a moment later.
+    WaitForGameList();
+    const quint64 ticket = ++listTicket_;
+    texts_.clear();
+    selected_ = -1;
+    emptyNote_.reset();
+    listPending_ = true;
+    emit ListChanged();
+    listReader_ = std::thread([this, ticket, source = std::move(source)]() mutable {
+      platform::YieldToInteractiveThreads();
+      auto list = std::make_shared<GameList>(CompleteGameList(std::move(source)));
+      QMetaObject::invokeMethod(
+          this, [this, ticket, list] {
+            if (listReader_.joinable()) listReader_.join();
+            if (ticket != listTicket_) return;
+            listPending_ = false;
+            ApplyGameList(std::move(*list), true);
+            emit BackgroundListLanded();
+          },
+          Qt::QueuedConnection);
+    });
+  } else {
+    ApplyGameList(CompleteGameList(std::move(source)), true);
+  }
+
+  renderer_ = vorn::ChooseRenderer(appPath_, ReadPrefText(store_, Pref::LastUsedRenderer));
+  if (emulatorFound_) ActivateRenderer(appPath_, renderer_);
+  for (int i = 0; i < 3; ++i) rendererEnabled_[i] = RendererAvailable(appPath_, static_cast<Renderer>(i));
+  trainerVisible_ = TrainerAvailable(appPath_, vornVer_);
+  emit FolderLoaded();
+
+  WarmUpWine(appPath_, store_);
+}
+
+void LauncherSession::LoadStoredSwitches() {
+  if (auto v = ReadSwitch(store_, Pref::Close)) close_ = *v;
+  if (auto v = ReadSwitch(store_, Pref::GameSetting)) gameSetting_ = *v;
+  if (auto v = ReadSwitch(store_, Pref::Log)) log_ = *v;
+  if (auto interval = ReadPrefLong(store_, Pref::ShotInterval); interval && *interval > 0) slideIntervalMs_ = *interval;
+  if (auto bezel = ReadPrefBoolean(store_, Pref::Bezel)) background_ = *bezel;
+  emit SwitchesChanged();
+}
+
+void LauncherSession::RefillGameList() {
+  // The list a background read would give is replaced by this one.
+  listPending_ = false;
+  ApplyGameList(FillGameList(vornVer_, appPath_, store_), false);
+}
+
+void LauncherSession::WaitForGameList() {
+  if (!listReader_.joinable()) return;
+  listReader_.join();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void LauncherSession::ApplyGameList(GameList list, bool selectStoredGame) {
+  ++listTicket_;
+  catalogue_ = std::move(list.catalogue);
+  texts_ = std::move(list.texts);
+  selected_ = -1;
+  // A list the filter emptied says so, with the folder searched.
+  emptyNote_ = EmptyListNote(appPath_, store_, static_cast<int>(texts_.size()));
+  emit ListChanged();
+  // Selecting the first entry runs the selection handling; an emptied list
+  // runs it for no selection, which clears the preview.
+  if (!texts_.empty()) Select(0);
+  else emit SelectionChanged(-1);
+  if (selectStoredGame && !texts_.empty())
+    Select(StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), static_cast<int>(texts_.size())));
+}
+
+std::string LauncherSession::SelectedText() const {
+  return selected_ >= 0 && selected_ < static_cast<int>(texts_.size()) ? texts_[static_cast<std::size_t>(selected_)]
+                                                                       : std::string();
+}
+
+void LauncherSession::Select(int index) {
+  if (index < -1 || index >= static_cast<int>(texts_.size()) || index == selected_) return;
+  selected_ = index;
+  emit SelectionChanged(index);
+}
+
+void LauncherSession::JumpToInitialRun(int direction) {
+  if (auto to = vorn::JumpToInitialRun(texts_, selected_, direction)) Select(*to);
+}
+
+void LauncherSession::SearchByInitial(char32_t initial) {
+  if (auto found = FindByTitleInitial(texts_, selected_, initial)) Select(*found);
+}
+
+bool LauncherSession::CanPlay() const {
+  return !ListBusy() && PlayEnabled(emulatorFound_, static_cast<int>(texts_.size()));
+}
+
+// ---------------------------------------------------------------------------
+// The switches.
+
+void LauncherSession::SetGameSettingOn(bool on) {
+  if (gameSetting_ == on) return;
+  gameSetting_ = on;
+  emit SwitchesChanged();
+}
+
+void LauncherSession::SetCloseAfterPlay(bool on) {
+  if (close_ == on) return;
+  close_ = on;
+  emit SwitchesChanged();
+}
+
+void LauncherSession::SetLog(bool on) {
+  if (log_ == on) return;
+  log_ = on;
+  emit SwitchesChanged();
+}
+
+void LauncherSession::SetUsesBackground(bool on) {
+  if (background_ == on) return;
+  background_ = on;
+  emit SwitchesChanged();
+}
+
+void LauncherSession::StoreUsesBackground() { WritePref(store_, Pref::Bezel, background_ ? "True" : "False"); }
+
+void LauncherSession::UseRenderer(Renderer r) {
+  renderer_ = r;
+  ActivateRenderer(appPath_, r);
+  emit SwitchesChanged();
+}
+
+void LauncherSession::ChooseRenderer(Renderer r) {
+  // As a click on its button: only one whose plug-in is there.
+  if (RendererEnabled(r)) UseRenderer(r);
+}
+
+MenuState LauncherSession::Menu() const {
+  MenuState state;
+  for (int i = 0; i < 3; ++i) state.rendererEnabled[i] = rendererEnabled_[i];
+  state.renderer = renderer_;
+  state.gameSetting = gameSetting_;
+  return state;
+}
+
+void LauncherSession::ShutDown() {
+  WaitForGameList();  // the stored game is the list's selection
+  if (arcade_) arcade_->hide();  // the launcher ends with the main window
+  if (shutDown_) return;
+  shutDown_ = true;
+  WriteShutdown(store_, {selected_, close_, gameSetting_, log_, vornVer_, renderer_});
+}
+
+// ---------------------------------------------------------------------------
+// "Play".
+
+void LauncherSession::PauseForLock(int ms) {
+  // The window keeps drawing and answering while another launcher holds the
+  // folder; input waits, so nothing else starts meanwhile.
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LauncherSession::Launch() {
+  if (selected_ < 0 || launching_) return;  // an empty list has no game to start
+  launching_ = true;
+  emit LaunchStarting();
+  const std::string gameText = SelectedText();
+  LaunchState state{appPath_, gameText, gameSetting_, renderer_, ReadWineSettings(store_)};
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
+  LaunchResult result = RunLaunch(
+      state, [this](int ms, const ProgramEnded& ended) { desktop_.Wait(ms, ended); },
+      [this](int ms) { PauseForLock(ms); });
+  QApplication::restoreOverrideCursor();
+  launching_ = false;
+  AfterLaunchStarted(result, gameText);
+  if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
+  if (result.busy) {
+    Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
+    return;
+  }
+  if (!result.errorOutput.empty()) Message(brand::kMainCaption, result.errorOutput);
+  // An error that arrives after the fixed wait is shown when it comes.
+  outputWatch_ = OutputWatch::After(state, result);
+  outputClock_.start();
+  if (outputWatch_.Finished()) tmrOutput_->stop(); else tmrOutput_->start();
+  if (background_) {
+    // No emulator window will come to be hosted after a launch that failed.
+    if (!result.started || !result.errorOutput.empty()) return;
+    // The launch ends when the background window closes; "&Close" is not consulted.
+    auto hosting = OpenFormHosting();
+    // Owned by the window the user launched from, so it opens above it: a
+    // full-screen arcade window would otherwise cover it.
+    const bool fromArcade = ArcadeShown();
+    QWidget* owner = fromArcade ? static_cast<QWidget*>(arcade_) : mainWindow_;
+    FormBezel bezel({gameText, shownPicture_, appPath_}, store_, desktop_, *hosting, owner);
+    bezel_ = &bezel;
+    bezel.exec();
+    bezel_ = nullptr;
+    if (fromArcade && arcade_) arcade_->Resume();
+    return;
+  }
+  if (close_) emit CloseRequested();
+}
+
+void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::string& gameText) {
+  if (!playing_.empty()) {
+    // A launch while the last game still runs: its time so far counts.
+    RecordPlayTime(records_[playingFolder_], playing_, clock_() - playStart_);
+    playing_.clear();
+  }
+  launchedProcess_ = result.processId;
+  // Presses made during the launch's wait are not meant for the list.
+  pad_->Discard();
+  if (result.started) {
+    const std::string key = RecordKey(gameText);
+    RecordStart(RecordsHere(), key);
+    if (EmulatorRunning()) {
+      playing_ = key;
+      playingFolder_ = appPath_;
+      playStart_ = clock_();
+    }
+    SaveRecords();
+  }
+  if (EmulatorRunning()) tmrEmulator_->start();
+}
+
+bool LauncherSession::EmulatorRunning() const {
+  return launchedProcess_ != 0 && platform::ProcessRunning(launchedProcess_);
+}
+
+void LauncherSession::OnEmulatorWatchTick() {
+  if (EmulatorRunning()) return;
+  tmrEmulator_->stop();
+  if (!playing_.empty()) {
+    RecordPlayTime(records_[playingFolder_], playing_, clock_() - playStart_);
+    playing_.clear();
+    SaveRecords();
+  }
+  // What was pressed for the game stays with the game.
+  pad_->Discard();
+  if (!ArcadeShown()) return;
+  // Launched from arcade mode, nothing is left to show in the background
+  // window: arcade mode takes the keys and the pad back once it has closed.
+  if (auto* bezel = qobject_cast<QDialog*>(bezel_); bezel && bezel->parentWidget() == arcade_) bezel->reject();
+  else arcade_->Resume();
+}
+
+void LauncherSession::OnOutputWatchTick() {
+  auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
+  if (outputWatch_.Finished()) tmrOutput_->stop();
+  // Over the full-screen background window while it is open, owned by it.
+  if (late) desktop_.Message(bezel_ ? bezel_ : mainWindow_, Q(brand::kMainCaption), Q(*late));
+}
+
+QWidget* LauncherSession::MessageParent() const { return mainWindow_; }
+
+void LauncherSession::Message(const std::string& title, const std::string& text) {
+  // In arcade mode a message is read from the sofa, above the browser.
+  if (ArcadeShown()) arcade_->ShowMessage(Q(title), Q(text));
+  else desktop_.Message(MessageParent(), Q(title), Q(text));
+}
+
+HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
+  if (request.kind != HandOverRequest::LaunchGame) return {true, {}};
+  // A window that cannot start the game now says why, rather than taking it
+  // and telling only its own screen.
+  if (launching_) return {false, "the launcher is starting another game"};
+  if (emulatorFound_) {
+    platform::InstanceLock state = platform::InstanceLock::Unavailable;
+    auto probe = platform::TryLockFile(ResolvePath(appPath_ + kLaunchLockFile), &state);
+    if (state == platform::InstanceLock::HeldElsewhere) return {false, LaunchBusyMessage(appPath_)};
+  }
+  // "Play" follows what start-up found, as the button does.
+  HandOverLaunch decision = DecideHandOverLaunch(texts_, request.gameNumber, appPath_,
+                                                 emulatorFound_ ? std::string() : NoEmulatorLine(appPath_),
+                                                 QApplication::activeModalWidget() != nullptr);
+  if (!decision.position) return decision.reply;
+  Select(*decision.position);
+  // After the answer has gone: the launch waits for the emulator's output.
+  QTimer::singleShot(0, this, [this] {
+    if (CanPlay()) Launch();
+  });
+  return decision.reply;
+}
+
+// ---------------------------------------------------------------------------
+// Arcade mode and the pad.
+
+bool LauncherSession::ArcadeShown() const { return arcade_ && arcade_->isVisible(); }
+
+void LauncherSession::OpenArcade(QScreen* screen) {
+  if (!arcade_) arcade_ = new FormArcade(*this, mainWindow_);
+  WritePref(store_, Pref::ArcadeMode, "1");
+  arcade_->Open(screen);
+}
+
+void LauncherSession::LeaveArcade() {
+  if (!ArcadeShown()) return;
+  arcade_->hide();
+  WritePref(store_, Pref::ArcadeMode, "0");
+  emit ArcadeLeft();
+}
+
+void LauncherSession::StartPad() { pad_->StartInBackground(); }
+
+void LauncherSession::OnPadAction(PadAction action) {
+  // The emulator owns the pad while it runs, and a pad pressed while another
+  // program is in front is not meant for the launcher.
+  if (EmulatorRunning()) return;
+  // Nor is one pressed while a dialog of ours, or another program, is in front.
+  QWidget* active = QApplication::activeWindow();
+  if (QApplication::activeModalWidget() || !active || (active != mainWindow_ && active != arcade_)) return;
+  // Arcade mode covers the main window: the pad is its while it is open.
+  if (ArcadeShown()) {
+    arcade_->Act(action);
+    return;
+  }
+  const int count = static_cast<int>(texts_.size());
+  switch (action) {
+    case PadAction::Up:
+    case PadAction::Down:
+      if (count > 0 && !ListBusy()) Select(MoveSelection(count, selected_, action == PadAction::Up ? -1 : 1));
+      break;
+    case PadAction::PageUp:
+    case PadAction::Left: JumpToInitialRun(-1); break;
+    case PadAction::PageDown:
+    case PadAction::Right: JumpToInitialRun(1); break;
+    case PadAction::Play:
+      if (CanPlay()) Launch();
+      break;
+    case PadAction::Menu: OpenArcade(mainWindow_ ? mainWindow_->screen() : QApplication::primaryScreen()); break;
+    case PadAction::Back: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Collections and play records, as arcade mode sees the list.
+
+std::string LauncherSession::RecordKey(const std::string& listText) const { return vorn::RecordKey(catalogue_, listText); }
+
+FolderRecords& LauncherSession::RecordsHere() { return records_[appPath_]; }
+
+const FolderRecords& LauncherSession::Records() const {
+  static const FolderRecords kNone;
+  auto it = records_.find(appPath_);
+  return it == records_.end() ? kNone : it->second;
+}
+
+void LauncherSession::UseRecordsFile(const std::string& path) {
+  recordsPath_ = path;
+  auto loaded = LoadRecords(path);
+  // An unreadable file is never replaced by what this run would write.
+  recordsReadable_ = loaded.has_value();
+  records_ = loaded.value_or(PlayRecords{});
+}
+
+void LauncherSession::SaveRecords() {
+  emit RecordsChanged();
+  if (!recordsPath_ || !recordsReadable_) return;
+  std::string problem;
+  if (!vorn::SaveRecords(*recordsPath_, records_, &problem))
+    Message(brand::kAppTitle, "The play records could not be saved to " + *recordsPath_ + ": " + problem + ".");
+}
+
+std::vector<int> LauncherSession::CollectionPositions() const {
+  if (collection_ == Collection::All) {
+    std::vector<int> all(texts_.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return all;
+  }
+  const auto keys = RecordKeys(catalogue_, texts_);
+  return collection_ == Collection::Favourites ? FavouritePositions(keys, Records()) : RecentPositions(keys, Records());
+}
+
+std::vector<std::string> LauncherSession::GameTexts() const {
+  std::vector<std::string> shown;
+  for (int i : CollectionPositions()) shown.push_back(texts_[static_cast<std::size_t>(i)]);
+  return shown;
+}
+
+int LauncherSession::SelectedGame() const {
+  const auto positions = CollectionPositions();
+  auto it = std::find(positions.begin(), positions.end(), selected_);
+  return it == positions.end() ? -1 : static_cast<int>(it - positions.begin());
+}
+
+void LauncherSession::SelectGame(int index) {
+  const auto positions = CollectionPositions();
+  if (index >= 0 && index < static_cast<int>(positions.size())) Select(positions[static_cast<std::size_t>(index)]);
+}
+
+ArcadeHost::Pictures LauncherSession::PicturesOf(int index) const {
+  const auto positions = CollectionPositions();
+  if (index < 0 || index >= static_cast<int>(positions.size())) return {};
+  const PreviewPlan plan =
+      PlanPreview(appPath_, catalogue_, vornVer_, texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]);
+  Pictures pictures;
+  pictures.choices = ChoicesOf(plan);
+  pictures.slides = plan.slides;
+  pictures.slideIntervalMs = slideIntervalMs_;
+  return pictures;
+}
+
+void LauncherSession::Play() {
+  // Only a game the browser shows: an empty collection starts nothing.
+  if (SelectedGame() >= 0 && CanPlay()) Launch();
+}
+
+void LauncherSession::ShowCollection(Collection c) {
+  collection_ = c;
+  const auto positions = CollectionPositions();
+  if (!positions.empty() && std::find(positions.begin(), positions.end(), selected_) == positions.end())
+    Select(positions.front());
+  if (ArcadeShown()) arcade_->Refresh();
+}
+
+bool LauncherSession::IsFavourite(int index) const {
+  const auto positions = CollectionPositions();
+  if (index < 0 || index >= static_cast<int>(positions.size())) return false;
+  return RecordOf(Records(), RecordKey(texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]))
+      .favourite;
+}
+
+void LauncherSession::ToggleFavourite(int index) {
+  const auto positions = CollectionPositions();
+  if (index < 0 || index >= static_cast<int>(positions.size())) return;
+  vorn::ToggleFavourite(RecordsHere(), RecordKey(texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]));
+  SaveRecords();
+}
+
+ArcadeHost::PlayStats LauncherSession::StatsOf(int index) const {
+  const auto positions = CollectionPositions();
+  if (index < 0 || index >= static_cast<int>(positions.size())) return {};
+  const GameRecord r =
+      RecordOf(Records(), RecordKey(texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]));
+  return {r.plays, r.seconds};
+}
+
+std::string LauncherSession::EmptyListReason() const {
+  if (!CollectionPositions().empty()) return {};
+  if (texts_.empty()) {
+    if (ListBusy()) return {};
+    if (emptyNote_) return *emptyNote_;
+    if (!emulatorFound_) return NoEmulatorLine(appPath_);
+    return "The game list for " + appPath_ + " is empty.";
+  }
+  if (collection_ == Collection::Favourites) return "No favourites yet for " + appPath_ + ".";
+  return "No game played yet from " + appPath_ + ".";
+}
+
+// ---------------------------------------------------------------------------
+// Undo of the last settings change to the selected game's files.
+
+std::optional<std::string> LauncherSession::UndoCandidate(std::uint64_t* id) const {
+  if (!history_ || selected_ < 0) return std::nullopt;
+  const ConfigLocation where{appPath_, gameSetting_, SelectedText()};
+  std::optional<std::string> best;
+  for (const char* base : {emu::kCoreOptionsFile, emu::kRendererFile, emu::kGlideFile, emu::kControllerFile}) {
+    const std::string path = FileInUse(where, base);
+    if (path.size() <= appPath_.size() || path.compare(0, appPath_.size(), appPath_) != 0) continue;
+    std::string name = path.substr(appPath_.size());
+    std::replace(name.begin(), name.end(), '\\', '/');
+    auto file = history_->FindFile(appPath_, name);
+    if (!file || file->versions.empty()) continue;
+    // Ids count up per emulator folder: the largest is the newest change.
+    if (!best || file->versions.front().id > *id) {
+      *id = file->versions.front().id;
+      best = file->name;
+    }
+  }
+  return best;
+}
+
+bool LauncherSession::CanUndoSettings() const {
+  std::uint64_t id = 0;
+  return UndoCandidate(&id).has_value();
+}
+
+std::string LauncherSession::UndoSettings() {
+  std::uint64_t id = 0;
+  auto name = UndoCandidate(&id);
+  if (!name) return "There is no earlier version of this game's settings to go back to.";
+  RestoreResult result = history_->Restore(appPath_, *name, id);
+  if (result.outcome != RestoreOutcome::Restored)
+    return "The earlier version of " + *name + " could not be written back; the file is as it was.";
+  std::string message = *name + " is back as it was before the last change.";
+  if (result.notKept.empty()) message += " Undo again to return to the change.";
+  else message += " What it held before could not be kept.";
+  // A restored core options file may name another roms folder.
+  if (*name == emu::kCoreOptionsFile) RefillGameList();
+  return message;
+}
+
+}  // namespace vorn

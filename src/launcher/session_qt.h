@@ -1,0 +1,215 @@
+#pragma once
+// The launcher's session: what the main window and arcade mode both show and
+// act on. The emulator folder and its game list, the selection, the switches,
+// "Play" with its lock, output check and late watch, the emulator-running
+// watch, the pad's routing, the hand-over and the play records live here;
+// the two windows are views of it.
+#include <QObject>
+#include <QElapsedTimer>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "arcade/arcade_host.h"
+#include "collections/collections.h"
+#include "common/detection.h"
+#include "common/settings_store.h"
+#include "input/pad_actions.h"
+#include "launcher/catalogue.h"
+#include "launcher/handover.h"
+#include "launcher/launch.h"
+#include "launcher/startup.h"
+
+class QScreen;
+class QTimer;
+class QWidget;
+
+namespace vorn {
+
+class Desktop;
+class FormArcade;
+class Gamepad;
+class HistoryStore;
+
+class LauncherSession : public QObject, public ArcadeHost {
+  Q_OBJECT
+ public:
+  LauncherSession(SettingsStore& store, std::string programFolder, Desktop& desktop, QObject* parent = nullptr);
+  ~LauncherSession() override;
+
+  // The main window: the parent of messages, arcade mode and the background
+  // window when arcade mode is not on show. Null for a session without one.
+  void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+
+  // --- The emulator folder ---
+  void UseEmulatorFolder(const std::string& folder) { commandLineFolder_ = folder; }
+  // Start-up's AppPath, with the missing-emulator message and chooser.
+  void ResolveStartupFolder();
+  // The chooser until a folder with the emulator is chosen or it is cancelled.
+  bool AskForEmulatorFolder();
+  // Start-up's steps for AppPath. With `listInBackground` a filtered list is
+  // read on another thread (ListBusy until it lands).
+  void LoadEmulatorFolder(bool listInBackground);
+  // The stored switches, slide interval and "Use Background Graphic".
+  void LoadStoredSwitches();
+  void RefillGameList();
+  void WaitForGameList();
+  bool ListBusy() const { return listReader_.joinable() || listPending_; }
+  const std::string& AppPath() const { return appPath_; }
+  const std::string& VornVer() const { return vornVer_; }
+  bool EmulatorFound() const { return emulatorFound_; }
+  const Catalogue& GameCatalogue() const { return catalogue_; }
+  std::string CreditLine() const;  // the release, or where none was found
+  bool TrainerVisible() const { return trainerVisible_; }
+
+  // --- The whole list and its selection (the main window's) ---
+  const std::vector<std::string>& AllTexts() const { return texts_; }
+  int Selection() const { return selected_; }
+  std::string SelectedText() const;
+  void Select(int index);  // -1 for none
+  void JumpToInitialRun(int direction);
+  void SearchByInitial(char32_t initial);
+  // The empty list's note for the main window's box; nullopt when not empty.
+  const std::optional<std::string>& EmptyNote() const { return emptyNote_; }
+  bool CanPlay() const;
+
+  // --- The switches ---
+  bool GameSetting() const { return gameSetting_; }
+  bool CloseAfterPlay() const { return close_; }
+  bool Log() const { return log_; }
+  Renderer SelectedRenderer() const { return renderer_; }
+  bool RendererEnabled(Renderer r) const { return rendererEnabled_[static_cast<int>(r)]; }
+  bool UsesBackground() const { return background_; }
+  int SlideIntervalMs() const { return slideIntervalMs_; }
+  void SetGameSettingOn(bool on);
+  void SetCloseAfterPlay(bool on);
+  void SetLog(bool on);
+  void SetUsesBackground(bool on);
+  void StoreUsesBackground();  // the user's choice is kept at once
+  // Makes the renderer's plug-in the active one.
+  void UseRenderer(Renderer r);
+
+  // --- Actions ---
+  void Launch();
+  bool Launching() const { return launching_; }
+  // The picture the main window shows: the background window's default.
+  void NoteShownPicture(const std::string& path) { shownPicture_ = path; }
+  HandOverReply TakeHandOver(const HandOverRequest& request);
+  void Message(const std::string& title, const std::string& text);
+  void OpenArcade(QScreen* screen);
+  void LeaveArcade();
+  FormArcade* Arcade() const { return arcade_; }
+  bool ArcadeShown() const;
+  Gamepad* Pad() const { return pad_; }
+  void StartPad();
+  bool EmulatorRunning() const;
+  void UseHistory(HistoryStore* history) { history_ = history; }
+  HistoryStore* History() const { return history_; }
+  // The shut-down writes; once.
+  void ShutDown();
+
+  // --- Play records ---
+  // Where they are kept; without a path they live for this run only.
+  void UseRecordsFile(const std::string& path);
+  // The game a list text stands for in the records: its rom set.
+  std::string RecordKey(const std::string& listText) const;
+  const FolderRecords& Records() const;
+  // Seconds on a steady clock; tests set their own.
+  void SetClock(std::function<long long()> clock) { clock_ = std::move(clock); }
+
+  // --- ArcadeHost: indices are into the current collection ---
+  std::vector<std::string> GameTexts() const override;
+  int SelectedGame() const override;
+  void SelectGame(int index) override;
+  void JumpInitial(int direction) override { JumpToInitialRun(direction); }
+  Pictures PicturesOf(int index) const override;
+  std::string ReleaseLine() const override { return CreditLine(); }
+  void Play() override;
+  MenuState Menu() const override;
+  void ChooseRenderer(Renderer renderer) override;
+  void SetGameSetting(bool on) override { SetGameSettingOn(on); }
+  void Leave() override { LeaveArcade(); }
+  void Quit() override { emit CloseRequested(); }
+  Collection CurrentCollection() const override { return collection_; }
+  void ShowCollection(Collection c) override;
+  bool IsFavourite(int index) const override;
+  void ToggleFavourite(int index) override;
+  PlayStats StatsOf(int index) const override;
+  std::string EmptyListReason() const override;
+  bool CanUndoSettings() const override;
+  std::string UndoSettings() override;
+
+ signals:
+  void ListChanged();               // the texts were replaced; the selection follows
+  void BackgroundListLanded();      // a list read on another thread is in place
+  void SelectionChanged(int index);
+  void SwitchesChanged();
+  void FolderLoaded();              // credit line, renderers, trainer
+  void LaunchStarting();
+  void CloseRequested();            // "&Close" after "Play", or Quit in arcade mode
+  void ArcadeLeft();                // the main window comes forward
+  void RecordsChanged();
+
+ private:
+  void ApplyGameList(GameList list, bool selectStoredGame);
+  void OnOutputWatchTick();
+  void OnEmulatorWatchTick();
+  void OnPadAction(PadAction action);
+  void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText);
+  void PauseForLock(int ms);
+  std::vector<int> CollectionPositions() const;  // into texts_
+  FolderRecords& RecordsHere();
+  void SaveRecords();
+  QWidget* MessageParent() const;
+  std::optional<std::string> UndoCandidate(std::uint64_t* id) const;
+
+  SettingsStore& store_;
+  std::string programFolder_;
+  Desktop& desktop_;
+  QWidget* mainWindow_ = nullptr;
+
+  std::optional<std::string> commandLineFolder_;
+  std::string appPath_;
+  std::string vornVer_;
+  bool emulatorFound_ = false;
+  bool trainerVisible_ = false;
+  Catalogue catalogue_;
+  std::vector<std::string> texts_;
+  int selected_ = -1;
+  std::optional<std::string> emptyNote_;
+  std::thread listReader_;  // a start-up fill reading the roms folder
+  bool listPending_ = false;
+  quint64 listTicket_ = 0;  // the newest fill; an older one that lands later is dropped
+
+  bool gameSetting_ = false, close_ = false, log_ = false, background_ = false;
+  Renderer renderer_ = Renderer::D3D;
+  std::array<bool, 3> rendererEnabled_{true, true, true};
+  int slideIntervalMs_ = 5000;
+
+  bool launching_ = false;
+  OutputWatch outputWatch_;
+  QElapsedTimer outputClock_;
+  QTimer* tmrOutput_ = nullptr;
+  QWidget* bezel_ = nullptr;  // the background window while it is open
+  long launchedProcess_ = 0;
+  std::string shownPicture_;
+  QTimer* tmrEmulator_ = nullptr;
+  FormArcade* arcade_ = nullptr;
+  Gamepad* pad_ = nullptr;
+  HistoryStore* history_ = nullptr;
+  bool shutDown_ = false;
+
+  Collection collection_ = Collection::All;
+  PlayRecords records_;
+  std::optional<std::string> recordsPath_;
+  bool recordsReadable_ = true;
+  std::string playing_;  // the running game's key, while the watch sees it run
+  std::string playingFolder_;
+  long long playStart_ = 0;
+  std::function<long long()> clock_;
+};
+
+}  // namespace vorn

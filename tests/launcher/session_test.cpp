@@ -1,0 +1,282 @@
+// The launcher session without a window: launches and their records, the
+// collections arcade mode sees, the undo, the lock wait and the hand-over;
+// and, with the main window, arcade mode getting the pad back.
+#include "launcher/session_qt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "arcade/formarcade_qt.h"
+#include "common/platform/platform.h"
+#include "common/qtext_qt.h"
+#include "formkit/fake_desktop.h"
+#include "formkit/form_test_util.h"
+#include "history/history.h"
+#include "launcher/formmain_qt.h"
+#include "testutil.h"
+
+namespace vorn {
+namespace {
+
+using test::TempDir;
+using test::WriteBytes;
+
+// An emulator that notes its arguments and runs while the file "hold" is there.
+void MakeStandIn(const TempDir& dir) {
+  WriteBytes(dir / "Vorn.exe",
+             "#!/bin/sh\n"
+             "printf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\n"
+             "while [ -f hold ]; do sleep 0.05; done\n");
+  std::filesystem::permissions(test::Native(dir / "Vorn.exe"), std::filesystem::perms::owner_all);
+}
+
+// Counts the preference writes.
+struct CountingStore : MemorySettingsStore {
+  bool Set(const std::string& section, const std::string& key, const std::string& value) override {
+    ++writes;
+    return MemorySettingsStore::Set(section, key, value);
+  }
+  int writes = 0;
+};
+
+struct Session {
+  explicit Session(const TempDir& d, const std::string& recordsFile = {}) : dir(d), session(store, d.App(), desktop) {
+    MakeStandIn(dir);
+    session.SetClock([this] { return now; });
+    if (!recordsFile.empty()) session.UseRecordsFile(recordsFile);
+    QObject::connect(&session, &LauncherSession::RecordsChanged, [this] { ++recordChanges; });
+    session.ResolveStartupFolder();
+    session.LoadEmulatorFolder(false);
+    session.LoadStoredSwitches();
+  }
+  // Plays list entry `index` for `seconds` on the session's clock.
+  void Play(int index, long long seconds) {
+    WriteBytes(dir / "hold", "");
+    std::filesystem::remove(test::Native(dir / "args.txt"));
+    session.Select(index);
+    const int before = recordChanges;
+    session.Launch();
+    const std::string args = test::WaitForLine(dir / "args.txt", 5000);
+    ASSERT_EQ(args.substr(0, args.find('\n')), std::to_string(index + 1));
+    ASSERT_TRUE(session.EmulatorRunning());
+    now += seconds;
+    std::filesystem::remove(test::Native(dir / "hold"));
+    // The start's record, then the end's once the watch sees it.
+    ASSERT_TRUE(test::WaitFor([&] { return recordChanges == before + 2; }, 5000));
+  }
+  std::string Text(int index) const { return session.AllTexts()[static_cast<std::size_t>(index)]; }
+
+  const TempDir& dir;
+  CountingStore store;
+  test::FakeDesktop desktop;
+  LauncherSession session;
+  long long now = 1000;
+  int recordChanges = 0;
+};
+
+TEST(LauncherSession, LaunchesAndEndsGivePlayCountsTimeAndTheRecentList) {
+  struct Launch {
+    int index;
+    long long seconds;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Launch> launches;
+    std::vector<int> recent;  // list positions, newest first
+    std::vector<std::pair<int, ArcadeHost::PlayStats>> stats;
+  };
+  const Case cases[] = {
+      {"one game", {{2, 95}}, {2}, {{2, {1, 95}}, {0, {0, 0}}}},
+      {"a replay adds up and moves to the top",
+       {{0, 60}, {1, 30}, {0, 5}},
+       {0, 1},
+       {{0, {2, 65}}, {1, {1, 30}}}},
+      {"a game that ends at once still counts a play", {{3, 0}}, {3}, {{3, {1, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Session s(dir);
+    for (const Launch& l : c.launches) {
+      s.Play(l.index, l.seconds);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    s.session.ShowCollection(Collection::Recent);
+    std::vector<std::string> recent;
+    for (int i : c.recent) recent.push_back(s.Text(i));
+    EXPECT_EQ(s.session.GameTexts(), recent);
+    s.session.ShowCollection(Collection::All);
+    for (const auto& [index, stats] : c.stats) {
+      EXPECT_EQ(s.session.StatsOf(index).plays, stats.plays) << index;
+      EXPECT_EQ(s.session.StatsOf(index).seconds, stats.seconds) << index;
+    }
+  }
+}
+
+TEST(LauncherSession, RecordsAreReadBackAfterARestartAndStayOutOfTheEmulatorAndPreferences) {
+  TempDir dir, data;
+  const std::string file = RecordsPath(std::nullopt, data.App());
+  {
+    Session s(dir, file);
+    const int writes = s.store.writes;
+    s.session.ToggleFavourite(4);
+    s.Play(1, 42);
+    EXPECT_EQ(s.store.writes, writes);  // no preference written for either
+  }
+  EXPECT_TRUE(std::filesystem::exists(test::Native(file)));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find("play"), std::string::npos) << entry.path();
+
+  Session again(dir, file);
+  EXPECT_TRUE(again.session.IsFavourite(4));
+  EXPECT_FALSE(again.session.IsFavourite(1));
+  EXPECT_EQ(again.session.StatsOf(1).plays, 1);
+  EXPECT_EQ(again.session.StatsOf(1).seconds, 42);
+  again.session.ShowCollection(Collection::Recent);
+  EXPECT_EQ(again.session.GameTexts(), std::vector<std::string>{again.Text(1)});
+}
+
+TEST(LauncherSession, CollectionsIndexTheirOwnListAndSayWhyTheyAreEmpty) {
+  TempDir dir;
+  Session s(dir);
+  s.session.Select(5);
+  s.session.ShowCollection(Collection::Favourites);
+  EXPECT_TRUE(s.session.GameTexts().empty());
+  EXPECT_EQ(s.session.SelectedGame(), -1);
+  EXPECT_NE(s.session.EmptyListReason().find(dir.App()), std::string::npos);
+  s.session.Play();  // nothing shown, nothing started
+  EXPECT_FALSE(std::filesystem::exists(test::Native(dir / "VornFE.bat")));
+  EXPECT_EQ(s.session.Selection(), 5);  // the main window's game stays
+
+  s.session.ShowCollection(Collection::All);
+  for (int i : {7, 2}) {
+    s.session.SelectGame(i);
+    s.session.ToggleFavourite(i);
+  }
+  // The selected game is in the new collection: it stays selected.
+  s.session.ShowCollection(Collection::Favourites);
+  EXPECT_EQ(s.session.GameTexts(), (std::vector<std::string>{s.Text(2), s.Text(7)}));
+  EXPECT_EQ(s.session.SelectedGame(), 0);
+  EXPECT_TRUE(s.session.EmptyListReason().empty());
+  s.session.SelectGame(1);
+  EXPECT_EQ(s.session.Selection(), 7);
+  EXPECT_TRUE(s.session.IsFavourite(1));
+  // Not in it: its first entry is selected.
+  s.session.ShowCollection(Collection::All);
+  s.session.SelectGame(4);
+  s.session.ShowCollection(Collection::Favourites);
+  EXPECT_EQ(s.session.Selection(), 2);
+  s.session.ToggleFavourite(0);
+  EXPECT_EQ(s.session.GameTexts(), std::vector<std::string>{s.Text(7)});
+}
+
+TEST(LauncherSession, UndoRestoresTheNewestVersionOfTheGamesFilesAndCanItselfBeUndone) {
+  for (bool perGame : {false, true}) {
+    SCOPED_TRACE(perGame ? "game setting on" : "global files");
+    TempDir dir, historyDir;
+    Session s(dir);
+    HistoryStore history(historyDir.App());
+    s.session.Select(2);
+    EXPECT_FALSE(s.session.CanUndoSettings());  // no history at all
+    s.session.UseHistory(&history);
+    EXPECT_FALSE(s.session.CanUndoSettings());  // nothing kept yet
+    std::filesystem::create_directories(test::Native(dir / "cfg"));
+    const std::string file =
+        perGame ? dir / ("cfg/" + s.session.SelectedText() + "_renderer.cfg") : dir / "renderer.cfg";
+    // An older change to another file, then the one to undo.
+    ASSERT_TRUE(history.Keep(dir.App(), dir / "vorn.cfg", "vorn before\n", Writer::Setup));
+    ASSERT_TRUE(history.Keep(dir.App(), file, "before\n", Writer::VideoSetup));
+    WriteBytes(dir / "vorn.cfg", "vorn after\n");
+    WriteBytes(file, "after\n");
+    s.session.SetGameSettingOn(perGame);
+
+    ASSERT_TRUE(s.session.CanUndoSettings());
+    EXPECT_NE(s.session.UndoSettings().find("renderer.cfg"), std::string::npos);
+    EXPECT_EQ(test::ReadBytes(file), "before\n");
+    EXPECT_EQ(test::ReadBytes(dir / "vorn.cfg"), "vorn after\n");
+    s.session.UndoSettings();
+    EXPECT_EQ(test::ReadBytes(file), "after\n");
+  }
+}
+
+// Another launcher holds the folder's launch lock and lets go after 300 ms.
+TEST(LauncherSession, WaitForAHeldLaunchLockKeepsTheEventLoopRunning) {
+  TempDir dir;
+  Session s(dir);
+  platform::InstanceLock state;
+  auto other = platform::TryLockFile(dir / kLaunchLockFile, &state);
+  ASSERT_EQ(state, platform::InstanceLock::Held);
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(20);
+  QObject scope;  // the release never outlives the test
+  QTimer::singleShot(300, &scope, [&] { other.reset(); });
+  s.session.Select(0);
+  s.session.Launch();
+  EXPECT_GE(ticks, 5);
+  EXPECT_TRUE(s.desktop.messages.empty()) << S(s.desktop.messages.front().text);
+  EXPECT_EQ(test::WaitForLine(dir / "args.txt", 5000).substr(0, 2), "1\n");
+}
+
+TEST(LauncherSession, AGameHandedOverWhileTheFolderIsBusyIsRefusedWithTheReason) {
+  TempDir dir;
+  Session s(dir);
+  platform::InstanceLock state;
+  auto other = platform::TryLockFile(dir / kLaunchLockFile, &state);
+  ASSERT_EQ(state, platform::InstanceLock::Held);
+  const HandOverReply busy = s.session.TakeHandOver({HandOverRequest::LaunchGame, 3});
+  EXPECT_FALSE(busy.taken);
+  EXPECT_EQ(busy.detail, LaunchBusyMessage(dir.App()));
+  EXPECT_TRUE(s.session.TakeHandOver({}).taken);  // forward only: nothing to start
+  other.reset();
+  EXPECT_TRUE(s.session.TakeHandOver({HandOverRequest::LaunchGame, 3}).taken);
+}
+
+// With "Use Background Graphic" on, a game started from arcade mode ends:
+// the background window closes by itself and arcade mode is in front again.
+TEST(LauncherSession, ArcadeModeIsInFrontAgainWhenTheEmulatorEnds) {
+  TempDir dir;
+  MakeStandIn(dir);
+  MemorySettingsStore store;
+  test::FakeDesktop desktop;
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();
+  window.show();
+  window.findChild<QAction*>(QStringLiteral("mnuOptionBezel"))->setChecked(true);
+  window.OpenArcade();
+  FormArcade* arcade = window.Arcade();
+  ASSERT_TRUE(arcade && arcade->isVisible());
+  WriteBytes(dir / "hold", "");
+  bool bezelSeen = false, forcedClosed = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* bezel = window.findChild<QDialog*>(QStringLiteral("formBezel")); bezel && bezel->isVisible()) {
+      if (!bezelSeen) {
+        bezelSeen = true;
+        std::filesystem::remove(test::Native(dir / "hold"));  // the game ends
+      }
+    }
+  });
+  watch.start(20);
+  // A background window still open 5 s after the end is the stranding.
+  QTimer::singleShot(5000, &watch, [&] {
+    if (auto* bezel = window.findChild<QDialog*>(QStringLiteral("formBezel")); bezel && bezel->isVisible()) {
+      forcedClosed = true;
+      bezel->reject();
+    }
+  });
+  window.Session().Play();
+  EXPECT_TRUE(bezelSeen);
+  EXPECT_FALSE(forcedClosed);
+  EXPECT_TRUE(arcade->isVisible());
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == arcade; }, 2000));
+}
+
+}  // namespace
+}  // namespace vorn
