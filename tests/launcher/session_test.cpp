@@ -141,6 +141,21 @@ TEST(LauncherSession, RecordsAreReadBackAfterARestartAndStayOutOfTheEmulatorAndP
   EXPECT_EQ(again.session.GameTexts(), std::vector<std::string>{again.Text(1)});
 }
 
+TEST(LauncherSession, RecordsThatCannotBeSavedAreToldAndTheOldFileStays) {
+  TempDir dir, data;
+  const std::string file = data / "play.txt";
+  PlayRecords old;
+  RecordStart(old[dir.App()], "kept");
+  ASSERT_TRUE(SaveRecords(file, old));
+  Session s(dir, file);
+  // A plain file where the records' folder would be: the save cannot happen.
+  s.session.UseRecordsFile(file + "/play.txt");
+  s.session.ToggleFavourite(0);
+  ASSERT_EQ(s.desktop.messages.size(), 1u);
+  EXPECT_NE(S(s.desktop.messages[0].text).find(file + "/play.txt"), std::string::npos) << S(s.desktop.messages[0].text);
+  EXPECT_EQ(LoadRecords(file), old);
+}
+
 TEST(LauncherSession, CollectionsIndexTheirOwnListAndSayWhyTheyAreEmpty) {
   TempDir dir;
   Session s(dir);
