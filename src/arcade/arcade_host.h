@@ -10,6 +10,8 @@
 
 namespace vorn {
 
+enum class Collection { All, Favourites, Recent };
+
 class ArcadeHost {
  public:
   virtual ~ArcadeHost() = default;
@@ -18,8 +20,6 @@ class ArcadeHost {
   virtual int SelectedGame() const = 0;
   // Selecting runs the main window's own selection handling.
   virtual void SelectGame(int index) = 0;
-  // The next (+1) or previous (-1) run of titles with another initial.
-  virtual void JumpInitial(int direction) = 0;
 
   // A game's pictures: the first of `choices` that loads is shown; with
   // two or more `slides` they follow in turn every `slideIntervalMs`.
@@ -39,6 +39,24 @@ class ArcadeHost {
   virtual void SetGameSetting(bool on) = 0;
   virtual void Leave() = 0;  // back to the main window
   virtual void Quit() = 0;   // the launcher closes
+
+  // The list the browser shows is the current collection's: GameTexts(), SelectedGame(),
+  // SelectGame(i), PicturesOf(i) all index into it. ShowCollection keeps the selected game when it
+  // is in the new collection, else selects its first entry.
+  virtual Collection CurrentCollection() const = 0;
+  virtual void ShowCollection(Collection c) = 0;
+  virtual bool IsFavourite(int index) const = 0;
+  virtual void ToggleFavourite(int index) = 0;
+  struct PlayStats { int plays = 0; long long seconds = 0; };
+  virtual PlayStats StatsOf(int index) const = 0;
+  // Why the list is empty, with the folder, as the main window says it ("" when not empty).
+  virtual std::string EmptyListReason() const = 0;
+  // "Undo last settings change": whether the history holds a version of the selected game's
+  // files, and doing it (through the history's own restore); returns the message to show.
+  virtual bool CanUndoSettings() const = 0;
+  virtual std::string UndoSettings() = 0;
+  // The browser gets the pad and the focus back (the emulator ended / the background window
+  // closed): the host calls FormArcade::Resume().
 };
 
 }  // namespace vorn
