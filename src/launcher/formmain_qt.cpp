@@ -19,7 +19,9 @@
 #include <QAbstractItemView>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "arcade/browse.h"
 #include "arcade/formarcade_qt.h"
@@ -38,6 +40,7 @@
 #include "formkit/desktop_qt.h"
 #include "formkit/picture_loader_qt.h"
 #include "history/formhistory_qt.h"
+#include "history/history.h"
 #include "common/versions.h"
 #include "input/gamepad_qt.h"
 #include "launcher/icon.h"
@@ -118,17 +121,27 @@ QStringList PreviewChoices(const PreviewPlan& plan) {
 }  // namespace
 
 // What arcade mode reaches of the main window: its own controls and handlers.
+// The collections live here in memory only, for this run.
 class FormMain::ArcadeLink : public ArcadeHost {
  public:
   explicit ArcadeLink(FormMain& w) : w_(w) {}
-  std::vector<std::string> GameTexts() const override { return w_.GameTexts(); }
-  int SelectedGame() const override { return w_.cmbGames_->currentIndex(); }
-  void SelectGame(int index) override {
-    if (index >= 0) w_.cmbGames_->setCurrentIndex(index);
+  std::vector<std::string> GameTexts() const override {
+    std::vector<std::string> all = w_.GameTexts(), shown;
+    for (int i : Members(all)) shown.push_back(all[static_cast<std::size_t>(i)]);
+    return shown;
   }
-  void JumpInitial(int direction) override { w_.JumpInitial(direction); }
+  int SelectedGame() const override {
+    const std::vector<int> members = Members(w_.GameTexts());
+    auto at = std::find(members.begin(), members.end(), w_.cmbGames_->currentIndex());
+    return at == members.end() ? -1 : static_cast<int>(at - members.begin());
+  }
+  void SelectGame(int index) override {
+    if (auto i = ListIndex(index)) w_.cmbGames_->setCurrentIndex(*i);
+  }
   Pictures PicturesOf(int index) const override {
-    const PreviewPlan plan = PlanPreview(w_.appPath_, w_.catalogue_, w_.vornVer_, S(w_.cmbGames_->itemText(index)));
+    const auto i = ListIndex(index);
+    if (!i) return {};
+    const PreviewPlan plan = PlanPreview(w_.appPath_, w_.catalogue_, w_.vornVer_, S(w_.cmbGames_->itemText(*i)));
     Pictures pictures;
     for (const QString& c : PreviewChoices(plan)) pictures.choices.push_back(S(c));
     pictures.slides = plan.slides;
@@ -137,7 +150,13 @@ class FormMain::ArcadeLink : public ArcadeHost {
   }
   std::string ReleaseLine() const override { return S(w_.credits_[0]->text()); }
   void Play() override {
-    if (w_.command1_->isEnabled()) w_.Launch();
+    if (!w_.command1_->isEnabled() || SelectedGame() < 0) return;
+    const std::string text = w_.SelectedGameText();
+    recent_.erase(std::remove(recent_.begin(), recent_.end(), text), recent_.end());
+    recent_.insert(recent_.begin(), text);
+    if (recent_.size() > 20) recent_.pop_back();
+    ++plays_[text];
+    w_.Launch();
   }
   MenuState Menu() const override {
     MenuState state;
@@ -151,8 +170,82 @@ class FormMain::ArcadeLink : public ArcadeHost {
   void Leave() override { w_.LeaveArcade(); }
   void Quit() override { w_.close(); }
 
+  Collection CurrentCollection() const override { return collection_; }
+  void ShowCollection(Collection c) override {
+    collection_ = c;
+    if (SelectedGame() < 0) SelectGame(0);
+  }
+  bool IsFavourite(int index) const override {
+    const auto text = TextOf(index);
+    return text && favourites_.count(*text) > 0;
+  }
+  void ToggleFavourite(int index) override {
+    if (const auto text = TextOf(index); text && !favourites_.erase(*text)) favourites_.insert(*text);
+  }
+  PlayStats StatsOf(int index) const override {
+    const auto text = TextOf(index);
+    const auto found = text ? plays_.find(*text) : plays_.end();
+    return found == plays_.end() ? PlayStats{} : PlayStats{found->second, 0};
+  }
+  std::string EmptyListReason() const override {
+    if (!GameTexts().empty()) return "";
+    if (collection_ == Collection::Favourites) return "No favourites yet: Y or Insert marks the selected game.";
+    if (collection_ == Collection::Recent) return "No game played yet.";
+    if (std::string problem = EmulatorProblem(w_.appPath_); !problem.empty()) return problem;
+    if (auto note = EmptyListNote(w_.appPath_, w_.store_, 0)) return *note;
+    return "No game is listed for " + ResolvePath(w_.appPath_) + ".";
+  }
+  bool CanUndoSettings() const override { return NewestVersion().has_value(); }
+  std::string UndoSettings() override {
+    const auto newest = NewestVersion();
+    if (!newest) return "No earlier version of this game's settings is kept.";
+    const RestoreResult r = w_.history_->Restore(w_.appPath_, newest->first, newest->second);
+    if (r.outcome != RestoreOutcome::Restored) return r.path + " could not be restored.";
+    return "Restored the earlier version of " + r.path + ".";
+  }
+
  private:
+  std::vector<int> Members(const std::vector<std::string>& all) const {
+    std::vector<int> members;
+    if (collection_ == Collection::Recent) {
+      for (const auto& text : recent_)
+        if (auto at = std::find(all.begin(), all.end(), text); at != all.end())
+          members.push_back(static_cast<int>(at - all.begin()));
+      return members;
+    }
+    for (int i = 0; i < static_cast<int>(all.size()); ++i)
+      if (collection_ == Collection::All || favourites_.count(all[static_cast<std::size_t>(i)])) members.push_back(i);
+    return members;
+  }
+  std::optional<int> ListIndex(int index) const {
+    const std::vector<int> members = Members(w_.GameTexts());
+    if (index < 0 || index >= static_cast<int>(members.size())) return std::nullopt;
+    return members[static_cast<std::size_t>(index)];
+  }
+  std::optional<std::string> TextOf(int index) const {
+    const auto i = ListIndex(index);
+    if (!i) return std::nullopt;
+    return S(w_.cmbGames_->itemText(*i));
+  }
+  // The newest kept version of a file the selected game uses: a global one
+  // or its own copy under "cfg/".
+  std::optional<std::pair<std::string, std::uint64_t>> NewestVersion() const {
+    if (!w_.history_ || SelectedGame() < 0) return std::nullopt;
+    const std::string own = "cfg/" + w_.SelectedGameText() + "_";
+    std::optional<std::pair<std::string, std::uint64_t>> newest;
+    for (const HistoryFile& f : w_.history_->Files(w_.appPath_)) {
+      const bool used = f.name.find('/') == std::string::npos || f.name.rfind(own, 0) == 0;
+      if (used && !f.versions.empty() && (!newest || f.versions.front().id > newest->second))
+        newest = {{f.name, f.versions.front().id}};
+    }
+    return newest;
+  }
+
   FormMain& w_;
+  Collection collection_ = Collection::All;
+  std::set<std::string> favourites_;
+  std::vector<std::string> recent_;  // newest first
+  std::map<std::string, int> plays_;
 };
 
 FormMain::FormMain(SettingsStore& store, std::string programFolder, Desktop& desktop, QWidget* parent)
@@ -677,6 +770,7 @@ void FormMain::Launch() {
     bezel_ = &bezel;
     bezel.exec();
     bezel_ = nullptr;
+    if (arcade_ && arcade_->isVisible()) arcade_->Resume();
     return;
   }
   if (chkClose_->isChecked()) close();
@@ -855,6 +949,7 @@ void FormMain::OpenArcade() {
   if (!arcade_) {
     arcadeLink_ = std::make_unique<ArcadeLink>(*this);
     arcade_ = new FormArcade(*arcadeLink_, this);
+    arcade_->SetIdleTime(std::chrono::minutes(ArcadeIdleMinutes(store_)));
     connect(cmbGames_, &QComboBox::currentIndexChanged, arcade_, [this] {
       if (arcade_->isVisible()) arcade_->Refresh();
     });
@@ -886,10 +981,7 @@ void FormMain::OnEmulatorWatchTick() {
   tmrEmulator_->stop();
   // What was pressed for the game stays with the game.
   pad_->Discard();
-  if (arcade_ && arcade_->isVisible()) {
-    arcade_->raise();
-    arcade_->activateWindow();
-  }
+  if (arcade_ && arcade_->isVisible()) arcade_->Resume();
 }
 
 void FormMain::JumpInitial(int direction) {
@@ -923,7 +1015,9 @@ void FormMain::OnPadAction(PadAction action) {
       if (command1_->isEnabled()) Launch();
       break;
     case PadAction::Menu: OpenArcade(); break;
-    case PadAction::Back: break;
+    case PadAction::Back:
+    case PadAction::Collection:
+    case PadAction::Favourite: break;
   }
 }
 
