@@ -36,8 +36,8 @@ constexpr int kSaverFadeMs = 1500;
 constexpr int kSaverHoldMs = 6000;
 
 // A line too wide for its box gets somewhat smaller type before it is cut.
-QFont Fitted(QFont font, const QString& text, int width) {
-  const int floor = font.pixelSize() * 5 / 6;
+QFont Fitted(QFont font, const QString& text, int width, int floorPercent = 83) {
+  const int floor = font.pixelSize() * floorPercent / 100;
   while (font.pixelSize() > floor && QFontMetrics(font).horizontalAdvance(text) > width)
     font.setPixelSize(font.pixelSize() - 1);
   return font;
@@ -789,7 +789,7 @@ void FormArcade::MakeBackground() {
   p.fillRect(hint, QColor(0, 0, 0, 110));
   const QString text = Q(ArcadeHint(collection_));
   p.setRenderHint(QPainter::Antialiasing);
-  p.setFont(Fitted(Font(3 * u), text, hint.width() - 8 * u));
+  p.setFont(Fitted(Font(3 * u), text, hint.width() - 8 * u, 66));
   p.setPen(kDim);
   p.drawText(hint.adjusted(4 * u, 0, -4 * u, 0), Qt::AlignCenter,
              p.fontMetrics().elidedText(text, Qt::ElideRight, hint.width() - 8 * u));

@@ -294,7 +294,7 @@ TEST(ArcadeWindow, PicturesKeepTheirShape) {
 // A move repaints the list and the picture with its caption, not the hint
 // line along the bottom nor the rest of the screen.
 TEST(ArcadeWindow, AMoveRepaintsOnlyWhatChanged) {
-  Arcade a({3840, 2160});
+  Arcade a;
   struct Painted : QObject {
     QRegion region;
     bool eventFilter(QObject*, QEvent* e) override {
@@ -310,8 +310,16 @@ TEST(ArcadeWindow, AMoveRepaintsOnlyWhatChanged) {
   painted.region = QRegion();
   a.Key(Qt::Key_Down);
   ASSERT_TRUE(test::WaitFor([&] { return !painted.region.isEmpty(); }));
-  const QRect hint(0, a.form.height() - 60, a.form.width(), 60);
-  EXPECT_FALSE(painted.region.intersects(hint)) << "the hint line was repainted";
+  // The hint line: the bottom 7 % of the screen.
+  const QRect hint(0, a.form.height() * 94 / 100, a.form.width(), a.form.height() * 6 / 100);
+  auto rects = [&] {
+    std::string text;
+    for (const QRect& r : painted.region)
+      text += " " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+              std::to_string(r.height());
+    return text;
+  };
+  EXPECT_FALSE(painted.region.intersects(hint)) << "the hint line was repainted:" << rects();
   EXPECT_TRUE(painted.region.contains(a.form.RowOf(1)));
   EXPECT_LT(painted.region.boundingRect().height(), a.form.height());
 }
