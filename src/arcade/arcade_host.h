@@ -20,8 +20,6 @@ class ArcadeHost {
   virtual int SelectedGame() const = 0;
   // Selecting runs the main window's own selection handling.
   virtual void SelectGame(int index) = 0;
-  // The next (+1) or previous (-1) run of titles with another initial.
-  virtual void JumpInitial(int direction) = 0;
 
   // A game's pictures: the first of `choices` that loads is shown; with
   // two or more `slides` they follow in turn every `slideIntervalMs`.
@@ -58,7 +56,7 @@ class ArcadeHost {
   virtual bool CanUndoSettings() const = 0;
   virtual std::string UndoSettings() = 0;
   // The browser gets the pad and the focus back (the emulator ended / the background window
-  // closed): the host calls FormArcade::Resume() — the arcade engineer adds that public method.
+  // closed): the host calls FormArcade::Resume().
 };
 
 }  // namespace vorn

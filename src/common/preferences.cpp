@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 16> kPrefs = {{
+constexpr std::array<PrefInfo, 17> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -28,6 +28,7 @@ constexpr std::array<PrefInfo, 16> kPrefs = {{
     {"Settings", "WineCommand", "wine"},
     {"Settings", "WinePrefix", ""},
     {"Settings", "ArcadeMode", "0"},
+    {"Settings", "ArcadeIdleMinutes", "5"},
 }};
 
 }  // namespace

@@ -26,6 +26,7 @@ enum class Pref {
   WineCommand,
   WinePrefix,
   ArcadeMode,  // "1" while arcade mode is on: it opens again at the next start
+  ArcadeIdleMinutes,  // arcade mode's screensaver starts after this long without input; 0: never
 };
 
 struct PrefInfo {

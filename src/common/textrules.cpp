@@ -81,4 +81,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+char32_t FoldCase(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  return c;
+}
+
 }  // namespace vorn

@@ -39,5 +39,8 @@ std::string HexText(unsigned value);
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 // Appends the UTF-8 form of `c`.
 void AppendUtf8(std::string& out, char32_t c);
+// Lower case for ASCII and Latin-1 letters, the letters of the single-byte
+// code page; any other character is returned as it is.
+char32_t FoldCase(char32_t c);
 
 }  // namespace vorn

@@ -13,12 +13,22 @@ std::optional<PadAction> ActionForButton(PadButton button) {
     case PadButton::South: return PadAction::Play;
     case PadButton::East: return PadAction::Back;
     case PadButton::Start: return PadAction::Menu;
+    case PadButton::West: return PadAction::Collection;
+    case PadButton::North: return PadAction::Favourite;
     default: return std::nullopt;
   }
 }
 
 bool Repeats(PadAction action) {
-  return action != PadAction::Play && action != PadAction::Back && action != PadAction::Menu;
+  switch (action) {
+    case PadAction::Up:
+    case PadAction::Down:
+    case PadAction::Left:
+    case PadAction::Right:
+    case PadAction::PageUp:
+    case PadAction::PageDown: return true;
+    default: return false;
+  }
 }
 
 StickHold StickDirection(StickHold held, int value) {

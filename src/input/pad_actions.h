@@ -18,12 +18,14 @@ enum class PadButton {
   Other,
 };
 
-enum class PadAction { Up, Down, Left, Right, PageUp, PageDown, Play, Back, Menu };
+// Collection cycles the shown list (all games, favourites, recently played);
+// Favourite marks or unmarks the selected game.
+enum class PadAction { Up, Down, Left, Right, PageUp, PageDown, Play, Back, Menu, Collection, Favourite };
 
 // The action a button gives; nullopt for a button the launcher leaves alone.
 std::optional<PadAction> ActionForButton(PadButton button);
 
-// Moves repeat while held; Play, Back and Menu act once a press.
+// Moves repeat while held; the other actions act once a press.
 bool Repeats(PadAction action);
 
 // One stick axis as a pair of buttons, with hysteresis so a stick resting

@@ -182,13 +182,6 @@ std::string EntryText(int number, const char* title, const char* romSet) {
   return std::to_string(number) + " " + title + "|" + romSet;
 }
 
-// Folds ASCII and Latin-1 letters, the letters of the single-byte code page.
-char32_t FoldCase(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  return c;
-}
-
 std::optional<char32_t> TitleInitial(const std::string& text) {
   std::size_t blank = text.find(' ');
   std::size_t pos = blank == std::string::npos ? 0 : blank + 1;

@@ -268,10 +268,30 @@ TEST(Gamepad, DrivesArcadeModeAndItsMessages) {
   l.Press(pad, SDL_CONTROLLER_BUTTON_A);
   EXPECT_FALSE(arcade->MessageShown());
 
+  // Y marks the game a favourite; X shows the favourites, then the recently
+  // played (game 3 alone in each, so Down stays), then all games again.
+  l.Press(pad, SDL_CONTROLLER_BUTTON_Y);
+  for (const char* collection : {"favourites", "recently played"}) {
+    l.Press(pad, SDL_CONTROLLER_BUTTON_X);
+    l.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(l.Games()->currentIndex(), 2) << collection;
+  }
+  l.Press(pad, SDL_CONTROLLER_BUTTON_X);
+  l.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(l.Games()->currentIndex(), 3) << "all games";
+
+  // The shoulders go by the titles' alphabetical order: from a Street Fighter
+  // to the first T title, "Tekken (JP) Ver. A" (entry 21); back to the first
+  // S title, "Sonic Wings Limited (JP)" (entry 15).
+  l.Press(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  EXPECT_EQ(l.Games()->currentIndex(), 20);
+  l.Press(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_EQ(l.Games()->currentIndex(), 14);
+
   // B leaves: the main window shows the same game, and "off" is stored.
   l.Press(pad, SDL_CONTROLLER_BUTTON_B);
   EXPECT_FALSE(arcade->isVisible());
-  EXPECT_EQ(l.Games()->currentIndex(), 2);
+  EXPECT_EQ(l.Games()->currentIndex(), 14);
   EXPECT_EQ(l.store.Read("Settings", "ArcadeMode", ""), "0");
 }
 
@@ -289,8 +309,8 @@ TEST(Gamepad, ArcadeMenuSetsTheMainWindowsSwitches) {
 
   QTest::keyClick(arcade, Qt::Key_F10);
   ASSERT_TRUE(arcade->MenuOpen());
-  // D3D, Glide (no OGL plug-in), "Game Setting", leave, quit.
-  ASSERT_EQ(arcade->MenuShown().size(), 5u);
+  // D3D, Glide (no OGL plug-in), "Game Setting", the favourite mark, leave, quit.
+  ASSERT_EQ(arcade->MenuShown().size(), 6u);
   QTest::keyClick(arcade, Qt::Key_Down);
   EXPECT_EQ(arcade->MenuCursor(), 1);
   QTest::keyClick(arcade, Qt::Key_Return);

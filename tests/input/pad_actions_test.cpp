@@ -17,7 +17,8 @@ TEST(PadActions, ButtonsGiveTheLauncherActions) {
       {PadButton::LeftShoulder, PadAction::PageUp}, {PadButton::RightShoulder, PadAction::PageDown},
       {PadButton::South, PadAction::Play},         {PadButton::East, PadAction::Back},
       {PadButton::Start, PadAction::Menu},         {PadButton::Guide, std::nullopt},
-      {PadButton::West, std::nullopt},             {PadButton::Other, std::nullopt},
+      {PadButton::West, PadAction::Collection},    {PadButton::North, PadAction::Favourite},
+      {PadButton::Back, std::nullopt},             {PadButton::Other, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ActionForButton(c.button), c.action) << static_cast<int>(c.button);
 }
@@ -59,12 +60,12 @@ TEST(PadActions, HeldMovesRepeatAfterADelayButPlayDoesNot) {
   clock.Release(PadAction::Down);
   EXPECT_EQ(clock.Due(20000), std::nullopt);
 
-  // A newer press takes over; Play and Back never repeat.
+  // A newer press takes over; a held button that acts (Play, a favourite mark) never repeats.
   clock.Press(PadAction::Up, 0);
   clock.Press(PadAction::PageDown, 100);
   EXPECT_EQ(clock.Due(100 + RepeatClock::kFirstDelayMs), PadAction::PageDown);
   clock.Clear();
-  for (PadAction once : {PadAction::Play, PadAction::Back, PadAction::Menu}) {
+  for (PadAction once : {PadAction::Play, PadAction::Back, PadAction::Menu, PadAction::Collection, PadAction::Favourite}) {
     clock.Press(once, 0);
     EXPECT_EQ(clock.Due(10000), std::nullopt);
   }
