@@ -102,14 +102,7 @@ TEST(PosixLockFiles, ANameThatIsNoFileIsRefusedAtOnceAndNeverWaitedOn) {
   for (const auto& kind : kinds) {
     const std::string lock = dir / ("lock" + std::to_string(n++));
     kind.make(lock);
-    InstanceLock state = InstanceLock::Held;
-    EXPECT_FALSE(platform::TryLockFile(lock, &state)) << kind.what;
-    EXPECT_EQ(state, InstanceLock::NotAFile) << kind.what;
-    EXPECT_EQ(platform::HoldInstanceLock(lock), InstanceLock::NotAFile) << kind.what;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(LockFileWaiting(lock, 4000, &state)) << kind.what;
-    EXPECT_EQ(state, InstanceLock::NotAFile) << kind.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << kind.what;
+    // First, while no descriptor of this process holds a FIFO open for writing.
     if (geteuid() == 0) {
       const int status = InChild([&] {
         if (!BecomeNobody()) return 10;
@@ -118,6 +111,14 @@ TEST(PosixLockFiles, ANameThatIsNoFileIsRefusedAtOnceAndNeverWaitedOn) {
       });
       EXPECT_EQ(status, 0) << kind.what << " as nobody (" << -SIGALRM << ": it hung)";
     }
+    InstanceLock state = InstanceLock::Held;
+    EXPECT_FALSE(platform::TryLockFile(lock, &state)) << kind.what;
+    EXPECT_EQ(state, InstanceLock::NotAFile) << kind.what;
+    EXPECT_EQ(platform::HoldInstanceLock(lock), InstanceLock::NotAFile) << kind.what;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(LockFileWaiting(lock, 4000, &state)) << kind.what;
+    EXPECT_EQ(state, InstanceLock::NotAFile) << kind.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << kind.what;
   }
   // A plain file is still a lock, for one holder at a time.
   InstanceLock state = InstanceLock::Unavailable;

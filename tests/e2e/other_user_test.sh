@@ -50,7 +50,11 @@ with open(sys.argv[1] + "/heard", "ab") as heard:
             heard.write(c.recv(256)); heard.flush()
         except socket.timeout:
             pass
-        c.sendall(b"taken \x1b]0;owned\x07" b"49 Soul Edge (JP) SO3 Ver. A\n"); c.close()
+        try:
+            c.sendall(b"taken \x1b]0;owned\x07" b"49 Soul Edge (JP) SO3 Ver. A\n")
+        except OSError:
+            pass  # the client hung up without a word
+        c.close()
 ' "$planted" & server=$!
 wait_until 5 test -S "$planted/s.socket" || fail "the other user's server did not start"
 mv "$planted/s.socket" "$XDG_CACHE_HOME/VornFE/$name"
@@ -76,6 +80,9 @@ mkfifo -m 644 "$emu/VornFE-launch.lock" "$history_lock"
 
 as_other=(env XDG_CACHE_HOME="$tmp/cache-other" setpriv --reuid=nobody --regid=nogroup --clear-groups)
 mkdir "$tmp/cache-other"; chown nobody "$tmp/cache-other"
+# A shared emulator folder that user may write in: a refused launch writes
+# nothing all the same, and a restore gets as far as the history's lock.
+chown nobody "$emu" "$emu/controller.cfg"
 
 set +e
 out=$(cd "$tmp" && timeout 20 "${as_other[@]}" "$vornfe" --launch 49 2>&1); status=$?
