@@ -109,7 +109,7 @@ TEST(PosixLockFiles, ANameThatIsNoFileIsRefusedAtOnceAndNeverWaitedOn) {
         InstanceLock asNobody = InstanceLock::Held;
         return !platform::TryLockFile(lock, &asNobody) && asNobody == InstanceLock::NotAFile ? 0 : 1;
       });
-      EXPECT_EQ(status, 0) << kind.what << " as nobody (" << -SIGALRM << ": it hung)";
+      EXPECT_EQ(status, 0) << kind.what << " as nobody (" << -SIGALRM << " would mean it hung)";
     }
     InstanceLock state = InstanceLock::Held;
     EXPECT_FALSE(platform::TryLockFile(lock, &state)) << kind.what;
