@@ -30,6 +30,11 @@ std::optional<std::int32_t> ToLong(std::string_view text);
 // "True"/"False" in any case, or a number where non-zero is true.
 std::optional<bool> ToBoolean(std::string_view text);
 
+// The command line's one rule for a number: whole decimal digits, "0" or
+// without a leading zero, no sign, blank, point or exponent ("3", not "03",
+// "+3", "-3", "3.0", "1e1" or " 3"), at most `max`.
+std::optional<std::uint64_t> ParseCommandNumber(std::string_view text, std::uint64_t max);
+
 // Plain decimal text of a number: whole numbers without a fraction.
 std::string FormatNumber(double value);
 

@@ -156,14 +156,28 @@ bool PathExists(const std::string& path) {
   return !path.empty() && fs::exists(PathFromUtf8(ResolvePath(path)), ec);
 }
 
-std::unique_ptr<platform::FileLock> LockFileWaiting(const std::string& path, int waitMs, platform::InstanceLock* state) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+LockFileWaiter::LockFileWaiter(std::string path, int waitMs)
+    : path_(std::move(path)), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs)) {}
+
+LockFileWaiter::Try LockFileWaiter::Poll() {
+  Try t;
+  t.lock = platform::TryLockFile(path_, &t.state);
+  t.done = t.lock || t.state != platform::InstanceLock::HeldElsewhere || std::chrono::steady_clock::now() >= deadline_;
+  return t;
+}
+
+LockFileWaiter::Try LockFileWaiter::Wait() {
   for (;;) {
-    auto lock = platform::TryLockFile(path, state);
-    if (lock || *state != platform::InstanceLock::HeldElsewhere || std::chrono::steady_clock::now() >= deadline)
-      return lock;
+    Try t = Poll();
+    if (t.done) return t;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+std::unique_ptr<platform::FileLock> LockFileWaiting(const std::string& path, int waitMs, platform::InstanceLock* state) {
+  LockFileWaiter::Try t = LockFileWaiter(path, waitMs).Wait();
+  *state = t.state;
+  return std::move(t.lock);
 }
 
 bool IsDirectory(const std::string& path) {

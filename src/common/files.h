@@ -2,6 +2,7 @@
 // File access for the whole launcher. Every name is looked up as Windows
 // would find it: where the file system tells case apart and the exact name is
 // missing, each component is matched without regard to case.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -56,7 +57,27 @@ class FolderListing {
 };
 bool IsDirectory(const std::string& path);
 // platform::TryLockFile, tried again for up to `waitMs` while another
-// process holds the file; `state` tells the last try's answer.
+// process holds the file; a name that is no file (a FIFO...) is never waited
+// on. Poll it from a timer, or call Wait on a thread that may block.
+class LockFileWaiter {
+ public:
+  LockFileWaiter(std::string path, int waitMs);
+  // One try. Done once the lock is had, cannot be had, or the time is up;
+  // until then `lock` is null and the caller tries again a little later.
+  struct Try {
+    bool done = false;
+    std::unique_ptr<platform::FileLock> lock;
+    platform::InstanceLock state = platform::InstanceLock::Unavailable;  // the try's answer
+  };
+  Try Poll();
+  // Tries every 10 ms until done.
+  Try Wait();
+
+ private:
+  std::string path_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+// LockFileWaiter's Wait; `state` tells the last try's answer.
 std::unique_ptr<platform::FileLock> LockFileWaiting(const std::string& path, int waitMs, platform::InstanceLock* state);
 std::optional<std::uintmax_t> FileLength(const std::string& path);
 std::optional<LocalDateTime> FileModified(const std::string& path);

@@ -1,5 +1,6 @@
 #include "history/history_cli.h"
 
+#include "common/convert.h"
 #include "common/versions.h"
 
 namespace vorn {
@@ -16,11 +17,8 @@ CommandOutput ListHistory(const HistoryStore& history, const std::string& appPat
 CommandOutput RestoreFromCommandLine(HistoryStore& history, const std::string& appPath, const std::string& file,
                                      const std::string& versionText) {
   CommandOutput result;
-  std::uint64_t id = 0;
-  const bool number = !versionText.empty() && versionText.size() <= 18 &&
-                      versionText.find_first_not_of("0123456789") == std::string::npos;
-  if (number) id = std::stoull(versionText);
-  if (!number || id == 0) {
+  const std::uint64_t id = ParseCommandNumber(versionText, 999999999999999999ull).value_or(0);
+  if (id == 0) {
     result.status = 2;
     result.err = "vornfe: --restore needs a version id from --history, not '" + versionText + "'\n";
     return result;

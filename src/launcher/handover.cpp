@@ -1,6 +1,7 @@
 #include "launcher/handover.h"
 
 #include "launcher/catalogue.h"
+#include "launcher/launch.h"
 #include "launcher/startup.h"
 
 namespace vorn {
@@ -16,6 +17,24 @@ std::optional<std::string_view> Line(std::string_view text) {
   const auto end = text.find('\n');
   if (end == std::string_view::npos) return std::nullopt;
   return text.substr(0, end);
+}
+
+// What a terminal shows as text: control characters (the ESC and CSI of
+// escape sequences included, C1 ones in their UTF-8 form too) are left out, so an
+// answer can neither move the cursor nor retitle the terminal.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) continue;
+    if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      ++i;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+  return out;
 }
 
 std::string OneLine(std::string text) {
@@ -48,8 +67,8 @@ std::string ReplyLine(const HandOverReply& reply) {
 std::optional<HandOverReply> ParseReplyLine(std::string_view text) {
   auto line = Line(text);
   if (!line) return std::nullopt;
-  if (line->starts_with(kTaken)) return HandOverReply{true, std::string(line->substr(kTaken.size()))};
-  if (line->starts_with(kRefused)) return HandOverReply{false, std::string(line->substr(kRefused.size()))};
+  if (line->starts_with(kTaken)) return HandOverReply{true, Printable(line->substr(kTaken.size()))};
+  if (line->starts_with(kRefused)) return HandOverReply{false, Printable(line->substr(kRefused.size()))};
   return std::nullopt;
 }
 
@@ -69,6 +88,9 @@ HandOverLaunch DecideHandOverLaunch(const std::vector<std::string>& listTexts, i
   if (!emulatorProblem.empty()) return {std::nullopt, {false, emulatorProblem}};
   auto position = FindGameByNumber(listTexts, number);
   if (!position) return {std::nullopt, {false, "Game " + std::to_string(number) + " is not in the game list of " + appPath}};
+  // A launch that would give up is refused now, with its own reason, rather
+  // than taken and then given up on after the answer has gone.
+  if (std::string refusal = LaunchRefusalNow(appPath); !refusal.empty()) return {std::nullopt, {false, refusal}};
   return {position, {true, listTexts[static_cast<std::size_t>(*position)]}};
 }
 

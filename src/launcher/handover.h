@@ -38,7 +38,8 @@ struct HandOverLaunch {
   HandOverReply reply;
 };
 // `emulatorProblem` says why the window has no emulator (empty when it has
-// one); a window with a dialog open takes no game, as "Play" takes no click.
+// one); a window with a dialog open takes no game, as "Play" takes no click;
+// nor while a launch from the folder could not start (LaunchRefusalNow).
 HandOverLaunch DecideHandOverLaunch(const std::vector<std::string>& listTexts, int number, const std::string& appPath,
                                     const std::string& emulatorProblem, bool dialogOpen);
 

@@ -89,27 +89,6 @@ std::string NewLaunchMark() {
   return "launch " + std::to_string(random()) + "-" + std::to_string(random()) + "-" + std::to_string(++count);
 }
 
-// Waits up to kLaunchLockWaitMs for the folder's lock file. Null with `busy`
-// when another launch held it all the while; null without it where no lock
-// can be had at all (a folder that cannot be written): the launch goes on.
-std::unique_ptr<platform::FileLock> HoldLaunchLock(const std::string& path, bool* busy, const LockPause& pause) {
-  platform::InstanceLock state = platform::InstanceLock::Unavailable;
-  std::unique_ptr<platform::FileLock> lock;
-  if (!pause) {
-    lock = LockFileWaiting(path, kLaunchLockWaitMs, &state);
-  } else {
-    // The same tries and deadline, with the caller's pause between them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaunchLockWaitMs);
-    for (;;) {
-      lock = platform::TryLockFile(path, &state);
-      if (lock || state != platform::InstanceLock::HeldElsewhere || std::chrono::steady_clock::now() >= deadline) break;
-      pause(10);
-    }
-  }
-  *busy = state == platform::InstanceLock::HeldElsewhere;
-  return lock;
-}
-
 // What the check shows: the output when it holds "ERROR"; else, once the
 // program has ended as a failed Wine start, the output and Wine's report.
 std::optional<std::string> ErrorToShow(const std::string& output, platform::ProgramEnd* program) {
@@ -122,9 +101,74 @@ std::optional<std::string> ErrorToShow(const std::string& output, platform::Prog
 
 }  // namespace
 
+LaunchLockWaiter::LaunchLockWaiter(std::string appPath, int waitMs)
+    : appPath_(std::move(appPath)), waiter_(ResolvePath(appPath_ + kLaunchLockFile), waitMs) {}
+
+LaunchLock LaunchLockWaiter::From(LockFileWaiter::Try t) const {
+  using platform::InstanceLock;
+  LaunchLock lock;
+  lock.lock = std::move(t.lock);
+  switch (t.state) {
+    case InstanceLock::Held:
+      lock.outcome = LaunchLock::Outcome::Held;
+      break;
+    case InstanceLock::HeldElsewhere:
+      lock.outcome = LaunchLock::Outcome::Busy;
+      lock.problem = LaunchBusyMessage(appPath_);
+      break;
+    case InstanceLock::NotAFile:
+      lock.outcome = LaunchLock::Outcome::NotAFile;
+      lock.problem = ResolvePath(appPath_ + kLaunchLockFile) +
+                     " is not a regular file (a FIFO, device, socket or link), so no launch can hold it; nothing "
+                     "was started. Remove it and try again.";
+      break;
+    case InstanceLock::Unavailable:
+      lock.outcome = LaunchLock::Outcome::NoLock;
+      break;
+  }
+  return lock;
+}
+
+std::optional<LaunchLock> LaunchLockWaiter::Poll() {
+  LockFileWaiter::Try t = waiter_.Poll();
+  if (!t.done) return std::nullopt;
+  return From(std::move(t));
+}
+
+LaunchLock LaunchLockWaiter::Wait() { return From(waiter_.Wait()); }
+
+std::string LaunchRefusalNow(const std::string& appPath) {
+  auto lock = LaunchLockWaiter(appPath, 0).Poll();
+  return lock ? lock->problem : std::string();
+}
+
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
+  return RunLaunch(state, wait, LaunchLockWaiter(state.appPath).Wait());
+}
+
 LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause) {
-  std::string copyNote;
-  CopyGameControllerFile(state, &copyNote);
+  LaunchLockWaiter waiter(state.appPath);
+  for (;;) {
+    if (auto lock = waiter.Poll()) return RunLaunch(state, wait, std::move(*lock));
+    pause(10);
+  }
+}
+
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, LaunchLock lock) {
+  LaunchResult result;
+  // Another launch from this folder writes the same files and reads the same
+  // output: nothing is written for this one until it holds the folder.
+  if (lock.outcome == LaunchLock::Outcome::Busy || lock.outcome == LaunchLock::Outcome::NotAFile) {
+    result.busy = lock.outcome == LaunchLock::Outcome::Busy;
+    result.refusal = lock.problem;
+    result.errorOutput = lock.problem + "\n";
+    return result;
+  }
+  if (lock.lock) {
+    result.lockMark = NewLaunchMark();
+    if (!lock.lock->Mark(result.lockMark)) result.lockMark.clear();
+  }
+  CopyGameControllerFile(state, &result.copyNote);
   const LaunchCommand command = BuildLaunchCommand(state);
   // A name the code page cannot hold: the 8.3 names are plain ASCII.
   LaunchCommand batchCommand = command;
@@ -133,18 +177,7 @@ LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const L
   std::string output = state.appPath + emu::kOutputFile;
   std::string batch = state.appPath + emu::kBatchFile;
   std::string wineOutput = state.appPath + kWineOutputFile;
-
-  LaunchResult result;
-  result.copyNote = copyNote;
   result.batchLine = BatchLine(batchCommand);
-  // Another launch from this folder deletes and reads the same files: its
-  // check is waited for, so neither reads the other's output.
-  auto lock = HoldLaunchLock(ResolvePath(state.appPath + kLaunchLockFile), &result.busy, pause);
-  if (result.busy) return result;
-  if (lock) {
-    result.lockMark = NewLaunchMark();
-    if (!lock->Mark(result.lockMark)) result.lockMark.clear();
-  }
 
   DeleteFile(output);
   DeleteFile(batch);
@@ -239,8 +272,10 @@ StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& s
 }
 
 LaunchResult RunStoredLaunch(const LaunchState& state, const OutputWait& wait) {
-  ActivateRenderer(state.appPath, state.renderer);
-  return RunLaunch(state, wait);
+  LaunchLock lock = LaunchLockWaiter(state.appPath).Wait();
+  if (lock.outcome == LaunchLock::Outcome::Held || lock.outcome == LaunchLock::Outcome::NoLock)
+    ActivateRenderer(state.appPath, state.renderer);
+  return RunLaunch(state, wait, std::move(lock));
 }
 
 std::optional<std::string> WatchToEnd(OutputWatch& watch, const std::function<void(int)>& wait) {

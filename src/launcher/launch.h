@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/detection.h"
+#include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/preferences.h"
 #include "common/settings_store.h"
@@ -53,6 +54,7 @@ struct LaunchResult {
   std::shared_ptr<platform::ProgramEnd> program;  // its end, when it can be waited for
   std::string lockMark;     // this launch's mark in the folder's lock file; empty: none
   bool busy = false;        // another launch held the folder all the while: nothing was done
+  std::string refusal{};    // busy, or no lock file to hold: why nothing was done (errorOutput says it too)
   std::string copyNote{};   // the game's controller file was not copied: which, and why
 };
 
@@ -64,24 +66,60 @@ using ProgramEnded = std::function<bool(int)>;
 using OutputWait = std::function<void(int limitMs, const ProgramEnded& ended)>;
 void WaitForOutput(int limitMs, const ProgramEnded& ended);
 
-// How the wait for a launch lock held elsewhere passes its time between
-// tries; a window keeps its event loop running (a sleep when not given).
-using LockPause = std::function<void(int ms)>;
-
-// Steps of "Play" after the game is chosen: the controller copy, the folder's
-// launch lock, the command, the batch file, the start in AppPath, the wait
-// for the first output (no longer than the program runs) and its check.
-LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause = {});
-
 inline constexpr int kOutputWaitMs = 2000;
 
 // One launch at a time per emulator folder: a lock file there is held from
-// the delete of the old batch and output files to the end of the check. A
-// second launch waits this long for it before it gives up.
+// before the first file the launch writes to the end of its check. A second
+// launch waits this long for it before it gives up.
 inline constexpr char kLaunchLockFile[] = "VornFE-launch.lock";
 inline constexpr int kLaunchLockWaitMs = 4000;
 // What a launch that gave up says.
 std::string LaunchBusyMessage(const std::string& appPath);
+
+// The folder's launch lock as a launch finds it.
+struct LaunchLock {
+  enum class Outcome {
+    Held,      // `lock` holds it
+    NoLock,    // none can be had at all (a folder that cannot be written): the launch goes on without
+    Busy,      // another launch held it all the while: the launch starts nothing
+    NotAFile,  // a FIFO, device, socket or link in its place: the launch starts nothing
+  } outcome = Outcome::NoLock;
+  std::unique_ptr<platform::FileLock> lock;
+  std::string problem;  // Busy, NotAFile: what the launch says
+};
+
+// Waits for the lock without blocking the thread that asks: Poll it from a
+// timer (every 10 to 50 ms); it answers once the lock is had, or kLaunchLockWaitMs
+// have passed with another launch holding it, or no lock can be had.
+class LaunchLockWaiter {
+ public:
+  explicit LaunchLockWaiter(std::string appPath, int waitMs = kLaunchLockWaitMs);
+  std::optional<LaunchLock> Poll();
+  LaunchLock Wait();  // blocks: for the command line or a worker thread
+
+ private:
+  LaunchLock From(LockFileWaiter::Try t) const;
+  std::string appPath_;
+  LockFileWaiter waiter_;
+};
+
+// Why a launch from `appPath` would start nothing if it began now: another
+// launch holds the folder, or its lock is no file. Empty when it would go
+// ahead. One try at the lock, never waiting.
+std::string LaunchRefusalNow(const std::string& appPath);
+
+// Steps of "Play" after the game is chosen, all under the folder's launch
+// lock: the controller copy, the command, the batch file, the start in
+// AppPath, the wait for the first output (no longer than the program runs)
+// and its check. This one waits for the lock itself, blocking.
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait);
+// The same with the lock already waited for (LaunchLockWaiter); a lock
+// that is Busy or NotAFile makes a result that says so and writes nothing.
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, LaunchLock lock);
+// The same, waiting for the lock with `pause` between tries, so a window
+// keeps its event loop running through the wait.
+using LockPause = std::function<void(int ms)>;
+LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause);
 // Where Wine's standard error goes, beside the output file.
 inline constexpr char kWineOutputFile[] = "wine-output.txt";
 
@@ -124,8 +162,8 @@ struct StoredLaunch {
   std::string problem;               // why nothing can be launched
 };
 StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber);
-// The stored renderer is made the active plug-in, as start-up does, then
-// "Play"'s steps run.
+// Under the folder's launch lock, the stored renderer is made the active
+// plug-in, as start-up does, then "Play"'s steps run.
 LaunchResult RunStoredLaunch(const LaunchState& state, const OutputWait& wait);
 // Polls the watch until it finishes, waiting between polls; the late error
 // output, if any.

@@ -140,8 +140,8 @@ int LaunchGame(Job& job, int number) {
   const LaunchState& state = *plan.state;
   LaunchResult result = RunStoredLaunch(state, WaitForOutput);
   Print(stdout, "Game: " + state.gameText);
-  if (result.busy) {
-    Print(stderr, "vornfe: " + LaunchBusyMessage(appPath));
+  if (!result.refusal.empty()) {
+    Print(stderr, "vornfe: " + result.refusal);
     return 1;
   }
   Print(stdout, "Batch line: " + result.batchLine);
@@ -175,11 +175,34 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
   heldMessages.push_back(qFormatLogMessage(type, context, text));
 }
 
+// "--restore FILE -1": the VERSION is checked by the one number rule like
+// any other, not taken for an unknown option "-1"; after "--" the parser
+// takes it as it stands.
+QStringList WithVersionAsArgument(QStringList arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == QStringLiteral("--")) break;
+    qsizetype version = -1;
+    if (arguments[i] == QStringLiteral("--restore")) version = i + 2;
+    else if (arguments[i].startsWith(QStringLiteral("--restore="))) version = i + 1;
+    if (version < 0) continue;
+    if (version < arguments.size() && arguments[version].size() > 1 && arguments[version][0] == u'-' &&
+        arguments[version][1].isDigit()) {
+      const QString text = arguments.takeAt(version);
+      const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+      if (end < 0) arguments << QStringLiteral("--") << text;
+      else arguments.insert(end + 1, text);
+    }
+    break;
+  }
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  arguments = WithVersionAsArgument(arguments);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("VornFE, a launcher for the VoRn arcade emulator."));

@@ -102,13 +102,9 @@ std::optional<std::string> EmptyListNote(const std::string& appPath, const Setti
 }
 
 std::optional<int> ParseGameNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
-  int number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  auto number = ParseCommandNumber(text, 999999999);
+  if (!number) return std::nullopt;
+  return static_cast<int>(*number);
 }
 
 std::string InstanceLockPath(const std::optional<std::string>& portableStore, const std::string& userFolder) {

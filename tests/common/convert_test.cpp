@@ -45,6 +45,27 @@ TEST(ToInteger, RoundsHalfToEvenAndFailsOnNonNumbers) {
   EXPECT_FALSE(ToNumber("1.5.2").has_value());
 }
 
+// The digits rule itself is checked through ParseGameNumber's table; here
+// the bound, up to the type's own end.
+TEST(ParseCommandNumber, NeverPassesItsBound) {
+  constexpr std::uint64_t kTop = 18446744073709551615ull;
+  const struct {
+    const char* text;
+    std::uint64_t max;
+    std::optional<std::uint64_t> number;
+  } cases[] = {
+      {"999", 999, 999},
+      {"1000", 999, std::nullopt},
+      {"9990", 999, std::nullopt},
+      {"18446744073709551615", kTop, kTop},
+      {"18446744073709551616", kTop, std::nullopt},
+      {"99999999999999999999", kTop, std::nullopt},
+      {"0", 0, 0},
+      {"1", 0, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseCommandNumber(c.text, c.max), c.number) << c.text << " up to " << c.max;
+}
+
 TEST(ToBoolean, AcceptsTrueFalseInAnyCaseOrANumber) {
   struct Case {
     const char* text;

@@ -74,6 +74,34 @@ TEST(LocalChannel, AClientWithoutAWholeLineIsLetGoAndTheChannelStaysOpen) {
   EXPECT_EQ(asked.get().answer, "got again\n");
 }
 
+// The window's way: a client taken without reading, read as bytes arrive
+// (never waiting), answered; the channel then serves the next one.
+TEST(LocalChannel, AClientTakenWithoutWaitingIsReadAsItsBytesArrive) {
+  test::TempDir dir;
+  const std::string name = platform::InstanceChannelName(dir / "VornFE.lock");
+  auto server = platform::ListenOnChannel(name);
+  ASSERT_TRUE(server);
+  EXPECT_FALSE(server->Accept());  // nobody waits
+  auto asked = AskLater(name, "launch 3\n", 5000);
+  ASSERT_TRUE(server->WaitForClient(5000));
+  auto client = server->Accept();
+  ASSERT_TRUE(client);
+  platform::Gathered read = platform::Gathered::More;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((read = client->ReadSome()) == platform::Gathered::More && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(read, platform::Gathered::Line);
+  EXPECT_EQ(client->Line(), "launch 3\n");
+  EXPECT_TRUE(client->Answer(Shout(client->Line()), 5000));
+  EXPECT_EQ(asked.get().answer, "got launch 3\n");
+  client.reset();
+
+  auto next = AskLater(name, "forward\n", 5000);
+  ASSERT_TRUE(server->WaitForClient(5000));
+  EXPECT_TRUE(server->ServeOne(Shout, 5000));
+  EXPECT_EQ(next.get().answer, "got forward\n");
+}
+
 // The answer is given after the handler returns, however long it took.
 TEST(LocalChannel, ASlowAnswerStillReachesTheClient) {
   test::TempDir dir;

@@ -37,6 +37,11 @@ cases=(
   "--launch;99999999999|2|not '99999999999'"
   "--launch=|2|not ''"
   "--launch|2|Missing value after '--launch'"
+  # The same rule for a version number.
+  "--restore;vorn.cfg;-1|2|vornfe: --restore needs a version id from --history, not '-1'"
+  "--restore;vorn.cfg;03|2|not '03'"
+  "--restore=vorn.cfg;+1|2|not '+1'"
+  "--restore;vorn.cfg;1e1|2|not '1e1'"
   "--no-such-option|2|Unknown option 'no-such-option'"
   "stray|2|unexpected argument 'stray'"
   # A folder named on the command line must hold the emulator, for every job.
@@ -60,7 +65,7 @@ run_case() {  # run_case CASE [COMMAND PREFIX...]: checks one row of the table
 }
 for case in "${cases[@]}"; do run_case "$case"; done
 # The refusals print one line and no game list.
-for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5"; do
+for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5" "--restore;vorn.cfg;-1"; do
   IFS=';' read -r -a args <<<"$options"
   out=$("$vornfe" "${args[@]}" 2>&1) && fail "'$options' succeeded"
   [ "$(wc -l <<<"$out")" = 1 ] || fail "'$options' printed more than one line: $out"

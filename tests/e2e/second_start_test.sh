@@ -2,7 +2,8 @@
 # A second start under a real window manager: the first window, minimised,
 # comes back viewable and active, and the second start ends with no window
 # and no save of its own; "--launch 3" given to a second start runs game 3
-# once, in the first launcher. A launcher on another store (portable) starts
+# once, in the first launcher, and is refused with the window's reason while
+# another launch holds the folder. A launcher on another store (portable) starts
 # beside it and keeps its lock beside its VornFE.ini. The opened game list is
 # as wide as its longest title.
 set -euo pipefail
@@ -56,6 +57,20 @@ set -e
 [ "$status" = 1 ] || fail "--launch 999 exited with $status: $out"
 grep -qF "did not start game 999: Game 999 is not in the game list" <<<"$out" || fail "--launch 999: $out"
 [ "$(wc -l < "$emu/runs.txt")" = 1 ] || fail "a refused game ran: $(cat "$emu/runs.txt")"
+# While another launch holds the folder the window would give up: the game is
+# refused with the window's own reason rather than taken, and nothing runs.
+flock -o "$emu/VornFE-launch.lock" sleep 60 & holder=$!
+wait_until 5 eval '! flock -n "$emu/VornFE-launch.lock" true' || fail "the launch lock was not taken"
+set +e
+out=$(timeout 30 "$vornfe" --launch 3 2>&1); status=$?
+set -e
+pkill -P "$holder" sleep 2>/dev/null || true
+kill "$holder" 2>/dev/null || true
+[ "$status" = 1 ] || fail "--launch 3 to a window that could not launch exited with $status: $out"
+grep -qxF "vornfe: the running launcher did not start game 3: Another launch from $emu/ is still checking its emulator's output; nothing was started. Try again in a moment." <<<"$out" \
+  || fail "--launch 3 to a window that could not launch said: $out"
+sleep 1
+[ "$(wc -l < "$emu/runs.txt")" = 1 ] || fail "a game refused while the folder was busy ran: $(cat "$emu/runs.txt")"
 
 # The opened list: as wide as its longest title, within the screen.
 press "$win" alt+Down

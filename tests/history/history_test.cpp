@@ -341,6 +341,11 @@ TEST(History, CommandLineListsVersionsAndRestoresOne) {
       {"controller.cfg", "7", 1, "holds no version 7"},
       {"controller.cfg", "x", 2, "needs a version id"},
       {"controller.cfg", "0", 2, "needs a version id"},
+      // The command line's one rule for numbers: "03" is not version 3.
+      {"controller.cfg", "03", 2, "not '03'"},
+      {"controller.cfg", "-1", 2, "not '-1'"},
+      {"controller.cfg", "+3", 2, "not '+3'"},
+      {"controller.cfg", "3e0", 2, "not '3e0'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " " + c.version);

@@ -10,10 +10,12 @@
 
 #include "common/settings_store.h"
 #include "launcher/handover.h"
+#include "launcher/launch.h"
 #include "launcher/startup.h"
 #include "testutil.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +65,24 @@ TEST(HandOver, RequestsAndRepliesTravelAsOneLineEach) {
   EXPECT_FALSE(ParseReplyLine("maybe\n").has_value());
 }
 
+// Whoever answers, what the second start prints can neither move the
+// cursor nor retitle the terminal; text, accents included, stays.
+TEST(HandOver, AnAnswerKeepsNoControlCharacters) {
+  const struct {
+    std::string line, detail;
+  } cases[] = {
+      {"taken 3 Street \x1b[2J\x1b]0;owned\x07" "Fighter\n", "3 Street [2J]0;ownedFighter"},
+      {"refused a\tb\x7f\x01" "c\r\n", "abc"},
+      {"taken \xc2\x9b" "31m\xc2\x85" "red\n", "31mred"},  // C1 controls in UTF-8: CSI, NEL
+      {"taken 27 \xc3\x89" "clair \xc2\xa0" "Fighters\n", "27 \xc3\x89" "clair \xc2\xa0" "Fighters"},
+  };
+  for (const auto& c : cases) {
+    auto reply = ParseReplyLine(c.line);
+    ASSERT_TRUE(reply.has_value()) << c.line;
+    EXPECT_EQ(reply->detail, c.detail);
+  }
+}
+
 TEST(HandOver, TheWindowTakesAGameItListsAndRefusesWithTheReason) {
   const std::vector<std::string> texts{"1 Star Gladiator (US 960627)", "3 Street Fighter EX (JP 961130)",
                                        "72 Extra Game", "no number"};
@@ -85,6 +105,31 @@ TEST(HandOver, TheWindowTakesAGameItListsAndRefusesWithTheReason) {
     EXPECT_EQ(d.position, c.position) << c.number;
     EXPECT_EQ(d.reply, c.reply) << c.number;
   }
+}
+
+// A game handed over while another launch holds the folder (or the lock is
+// no file) is refused with the launch's own reason, before the answer goes,
+// not taken and then given up on.
+TEST(HandOver, AGameIsRefusedWhileALaunchFromTheFolderCouldNotStart) {
+  const std::vector<std::string> texts{"3 Street Fighter EX (JP 961130)"};
+  TempDir dir;
+  EXPECT_TRUE(DecideHandOverLaunch(texts, 3, dir.App(), "", false).reply.taken);
+  platform::InstanceLock state;
+  auto other = platform::TryLockFile(dir / kLaunchLockFile, &state);
+  ASSERT_EQ(state, platform::InstanceLock::Held);
+  HandOverLaunch busy = DecideHandOverLaunch(texts, 3, dir.App(), "", false);
+  EXPECT_FALSE(busy.position.has_value());
+  EXPECT_EQ(busy.reply, (HandOverReply{false, LaunchBusyMessage(dir.App())}));
+  other.reset();
+  EXPECT_TRUE(DecideHandOverLaunch(texts, 3, dir.App(), "", false).reply.taken);
+#ifndef _WIN32
+  TempDir fifo;
+  ASSERT_EQ(mkfifo((fifo / kLaunchLockFile).c_str(), 0644), 0);
+  HandOverLaunch refused = DecideHandOverLaunch(texts, 3, fifo.App(), "", false);
+  EXPECT_FALSE(refused.reply.taken);
+  EXPECT_EQ(refused.reply.detail, LaunchRefusalNow(fifo.App()));
+  EXPECT_NE(refused.reply.detail.find("is not a regular file"), std::string::npos);
+#endif
 }
 
 TEST(CheckEmulator, MissingAndEmptyAreMissing) {

@@ -1,6 +1,9 @@
 // After the fixed check: the output watched on, and the command line's launch.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -206,36 +209,113 @@ TEST(PosixOutputWatch, AProgramsOwnExitCodeAfterItRanIsNotTakenForWines) {
   EXPECT_FALSE(w.output.has_value()) << *w.output;
 }
 
-TEST(PosixRunLaunch, ALaunchWaitsForAnotherFromTheSameFolderAndOtherwiseDoesNothing) {
+// The folder's lock is had before anything is written for a launch: one
+// that gives up (another launch held the folder all the while, or a FIFO
+// stands in the lock's place) has changed nothing, the game's controller
+// copy and the active renderer included.
+TEST(PosixRunLaunch, ALaunchWaitsForAnotherFromTheSameFolderAndOtherwiseChangesNothing) {
 #ifdef _WIN32
   GTEST_SKIP() << "POSIX only: the program is a shell script";
 #endif
-  for (bool released : {true, false}) {
+  enum class Lock { ReleasedSoon, HeldAllAlong, Fifo };
+  for (Lock held : {Lock::ReleasedSoon, Lock::HeldAllAlong, Lock::Fifo}) {
     TempDir dir;
     WriteProgram(dir, "echo 'ERROR: from this launch'\n");
     WriteBytes(dir / "output.txt", "ERROR: another launch's output\n");
-    platform::InstanceLock state;
-    auto other = platform::TryLockFile(dir / kLaunchLockFile, &state);
-    ASSERT_EQ(state, platform::InstanceLock::Held);
+    WriteBytes(dir / "controller.cfg", "the other launch's keys");
+    WriteBytes(dir / "cfg/1 A_controller.cfg", "this game's keys");
+    WriteBytes(dir / "renderer.vrn", "the other launch's renderer");
+    WriteBytes(dir / "glide_renderer.vrn", "glide");
+    std::unique_ptr<platform::FileLock> other;
+    if (held == Lock::Fifo) {
+#ifndef _WIN32
+      ASSERT_EQ(mkfifo((dir / kLaunchLockFile).c_str(), 0644), 0);
+#endif
+    } else {
+      platform::InstanceLock state;
+      other = platform::TryLockFile(dir / kLaunchLockFile, &state);
+      ASSERT_EQ(state, platform::InstanceLock::Held);
+    }
     std::thread release([&] {
-      if (!released) return;
+      if (held != Lock::ReleasedSoon) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       other.reset();
     });
-    LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, WaitForOutput);
+    const auto start = std::chrono::steady_clock::now();
+    LaunchResult r = RunStoredLaunch({dir.App(), "1 A", true, Renderer::Glide}, WaitForOutput);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     release.join();
-    EXPECT_EQ(r.busy, !released);
-    EXPECT_EQ(r.started, released);
-    if (released) {
+    const int what = static_cast<int>(held);
+    EXPECT_EQ(r.busy, held == Lock::HeldAllAlong) << what;
+    EXPECT_EQ(r.started, held == Lock::ReleasedSoon) << what;
+    if (held == Lock::ReleasedSoon) {
       EXPECT_EQ(r.errorOutput, "ERROR: from this launch\n");
+      EXPECT_EQ(r.refusal, "");
+      EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "this game's keys");
+      EXPECT_EQ(ReadBytes(dir / "renderer.vrn"), "glide");
+      continue;
+    }
+    // Nothing of the other launch's was touched or taken for this one's.
+    EXPECT_EQ(ReadBytes(dir / "output.txt"), "ERROR: another launch's output\n") << what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat")) << what;
+    EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "the other launch's keys") << what;
+    EXPECT_EQ(ReadBytes(dir / "renderer.vrn"), "the other launch's renderer") << what;
+    if (held == Lock::HeldAllAlong) {
+      EXPECT_EQ(r.refusal, LaunchBusyMessage(dir.App()));
+      EXPECT_GE(tookMs, kLaunchLockWaitMs - 50);
     } else {
-      // Nothing of the other launch's was touched or taken for this one's.
-      EXPECT_EQ(r.errorOutput, "");
-      EXPECT_EQ(ReadBytes(dir / "output.txt"), "ERROR: another launch's output\n");
-      EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
-      EXPECT_NE(LaunchBusyMessage(dir.App()).find(dir.App()), std::string::npos);
+      // Told at once, never waited on.
+      EXPECT_EQ(r.refusal, dir / kLaunchLockFile +
+                               " is not a regular file (a FIFO, device, socket or link), so no launch can hold it; "
+                               "nothing was started. Remove it and try again.");
+      EXPECT_EQ(r.errorOutput, r.refusal + "\n");
+      EXPECT_LT(tookMs, 1000);
     }
   }
+  EXPECT_NE(LaunchBusyMessage("/emu/").find("/emu/"), std::string::npos);
+}
+
+// The window's way to wait: polled from a timer, never blocking; a launch
+// given the lock so had runs as one that waited itself.
+TEST(PosixRunLaunch, TheLockCanBeWaitedForByPollingAndHandedToTheLaunch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the program is a shell script";
+#endif
+  TempDir dir;
+  WriteProgram(dir, "echo 'ERROR: from this launch'\n");
+  platform::InstanceLock state;
+  auto other = platform::TryLockFile(dir / kLaunchLockFile, &state);
+  ASSERT_EQ(state, platform::InstanceLock::Held);
+  EXPECT_EQ(LaunchRefusalNow(dir.App()), LaunchBusyMessage(dir.App()));
+
+  LaunchLockWaiter waiter(dir.App());
+  int polls = 0;
+  std::optional<LaunchLock> lock;
+  const auto start = std::chrono::steady_clock::now();
+  while (!(lock = waiter.Poll())) {
+    const auto pollStart = std::chrono::steady_clock::now();
+    if (++polls == 10) other.reset();
+    ASSERT_LT(std::chrono::steady_clock::now() - pollStart, std::chrono::milliseconds(50)) << "a poll waited";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  }
+  EXPECT_GE(polls, 10);
+  EXPECT_EQ(lock->outcome, LaunchLock::Outcome::Held);
+  EXPECT_EQ(LaunchRefusalNow(dir.App()), LaunchBusyMessage(dir.App()));  // this one holds it now
+  LaunchResult r = RunLaunch({dir.App(), "1 A", false, Renderer::D3D}, WaitForOutput, std::move(*lock));
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.errorOutput, "ERROR: from this launch\n");
+  EXPECT_EQ(LaunchRefusalNow(dir.App()), "");  // given back at the launch's end
+
+  // Held all along: the same answer and message as the blocking wait, after the same time.
+  auto again = platform::TryLockFile(dir / kLaunchLockFile, &state);
+  LaunchLockWaiter patient(dir.App(), 300);
+  const auto begun = std::chrono::steady_clock::now();
+  while (!(lock = patient.Poll())) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(280));
+  EXPECT_EQ(lock->outcome, LaunchLock::Outcome::Busy);
+  EXPECT_EQ(lock->problem, LaunchBusyMessage(dir.App()));
 }
 
 TEST(PosixRunLaunch, APortableLauncherInTheEmulatorFolderDoesNotBlockItsOwnLaunch) {

@@ -23,11 +23,6 @@ class Deadline {
   Clock::time_point end_;
 };
 
-enum class Gathered {
-  More,     // no '\n' yet, and room for more
-  Line,     // cut after its first '\n'
-  Refused,  // longer than any line of ours
-};
 inline Gathered CutAtLineEnd(std::string* bytes) {
   const auto end = bytes->find('\n');
   if (end == std::string::npos) return bytes->size() < kChannelLineLimit ? Gathered::More : Gathered::Refused;

@@ -115,11 +115,16 @@ enum class InstanceLock {
   Held,           // this process holds it now
   HeldElsewhere,  // another running process holds it
   Unavailable,    // the file cannot be made or opened: nothing can be told
+  NotAFile,       // the name is a FIFO, device, socket, folder or link: never
+                  // opened to wait on, never taken for a lock
 };
 InstanceLock HoldInstanceLock(const std::string& path);
 // The name of the local channel a second start reaches the holder of the
-// lock `lockPath` through: a socket beside the lock where its path is short
-// enough to name one (Linux), else a name made from the path and the user.
+// lock `lockPath` through, made from the path (and on Windows the user). On
+// Linux a socket in a folder where no other user can make a name:
+// $XDG_RUNTIME_DIR, else a folder of the user's own under the cache folder
+// (made mode 0700 and checked: a folder, not a link, the user's, open to
+// nobody else); empty when there is none.
 std::string InstanceChannelName(const std::string& lockPath);
 
 // An exclusive hold on the file `path` (created when missing) while the

@@ -1,7 +1,6 @@
 // Linux implementation of the platform layer.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <signal.h>
@@ -296,24 +295,45 @@ class PosixFileLock final : public FileLock {
   Descriptor fd_;
 };
 
+// Opens a lock file without ever waiting: a FIFO left in its place would
+// block an open until a writer came, and a device or socket is no lock. The
+// type is looked at before the open, so such a name is not even opened, and
+// again on what was opened, so a swap in between is caught (O_NONBLOCK keeps
+// that open from waiting too). -1 with `state` set when there is no lock.
+int OpenLockFile(const std::string& path, mode_t mode, bool readOnlyFallback, InstanceLock* state) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *state = InstanceLock::NotAFile;
+    return -1;
+  }
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, mode);
+  // Another user's lock file: a hold needs no write access, only the mark does.
+  if (fd < 0 && errno == EACCES && readOnlyFallback) fd = open(path.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) {
+    *state = errno == ELOOP || errno == ENXIO ? InstanceLock::NotAFile : InstanceLock::Unavailable;
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *state = InstanceLock::NotAFile;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* state) {
-  auto tell = [&](InstanceLock s) {
-    if (state) *state = s;
-  };
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  // Another user's lock file: a hold needs no write access, only the mark does.
-  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    tell(InstanceLock::Unavailable);
-    return nullptr;
-  }
+  InstanceLock ignored = InstanceLock::Unavailable;
+  if (!state) state = &ignored;
+  int fd = OpenLockFile(path, 0666, true, state);
+  if (fd < 0) return nullptr;
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    tell(InstanceLock::Held);
+    *state = InstanceLock::Held;
     return std::make_unique<PosixFileLock>(fd);
   }
-  tell(errno == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable);
+  *state = errno == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
   close(fd);
   return nullptr;
 }
@@ -321,26 +341,13 @@ std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* sta
 InstanceLock HoldInstanceLock(const std::string& path) {
   // flock, not a lock file's contents: nothing to go stale after a crash, and
   // no sync on the way to the window. The descriptor stays open on purpose.
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return InstanceLock::Unavailable;
+  InstanceLock state = InstanceLock::Unavailable;
+  int fd = OpenLockFile(path, 0600, false, &state);
+  if (fd < 0) return state;
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLock::Held;
   const bool taken = errno == EWOULDBLOCK;
   close(fd);
   return taken ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
-}
-
-std::string InstanceChannelName(const std::string& lockPath) {
-  std::filesystem::path beside(lockPath);
-  beside.replace_extension(".socket");
-  // A socket's path has room for 107 bytes.
-  if (beside.string().size() < sizeof(sockaddr_un{}.sun_path)) return beside.string();
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : lockPath) hash = (hash ^ c) * 1099511628211ull;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  char name[64];
-  std::snprintf(name, sizeof name, "/vornfe-%u-%016llx.socket", static_cast<unsigned>(getuid()),
-                static_cast<unsigned long long>(hash));
-  return std::string(runtime && *runtime == '/' ? runtime : "/tmp") + name;
 }
 
 void YieldToInteractiveThreads() {

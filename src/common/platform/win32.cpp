@@ -537,13 +537,41 @@ InPlaceOutcome WriteInPlace(const std::string& target, const NewContents& conten
 
 void RemoveAbandonedTemporary(const std::string& path) { DeleteFileW(Widen(path).c_str()); }
 
+namespace {
+
+// A lock is a plain file on a disk: a link (reparse point) is not followed
+// and a device is not taken for one.
+bool PlainFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// Opens `path` as a lock file with `share`; INVALID_HANDLE_VALUE with `state` set when it is no lock.
+HANDLE OpenLockFile(const std::string& path, DWORD share, InstanceLock* state) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *state = GetLastError() == ERROR_SHARING_VIOLATION ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!PlainFile(file)) {
+    CloseHandle(file);
+    *state = InstanceLock::NotAFile;
+    return INVALID_HANDLE_VALUE;
+  }
+  *state = InstanceLock::Held;
+  return file;
+}
+
+}  // namespace
+
 InstanceLock HoldInstanceLock(const std::string& path) {
   // Opened without sharing: a second open fails until this process ends. The
   // handle is not inheritable and stays open on purpose.
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return InstanceLock::Held;
-  return GetLastError() == ERROR_SHARING_VIOLATION ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+  InstanceLock state = InstanceLock::Unavailable;
+  OpenLockFile(path, 0, &state);
+  return state;
 }
 
 std::string InstanceChannelName(const std::string& lockPath) {
@@ -583,14 +611,9 @@ class Win32FileLock final : public FileLock {
 std::unique_ptr<FileLock> TryLockFile(const std::string& path, InstanceLock* state) {
   // Opened for writing and shared for reading only: a second holder's open
   // fails until this handle is closed, while readers still read the mark.
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    if (state)
-      *state = GetLastError() == ERROR_SHARING_VIOLATION ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
-    return nullptr;
-  }
-  if (state) *state = InstanceLock::Held;
+  InstanceLock ignored = InstanceLock::Unavailable;
+  HANDLE file = OpenLockFile(path, FILE_SHARE_READ, state ? state : &ignored);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32FileLock>(file);
 }
 

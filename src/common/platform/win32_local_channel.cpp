@@ -76,6 +76,71 @@ bool WriteAll(HANDLE h, std::string_view text, const Deadline& deadline) {
   return true;
 }
 
+class Win32ChannelServer;
+
+// The one pipe instance, lent to the client connected to it; given back
+// (disconnected, ready for the next) when the client goes. Never outlives
+// its server.
+class Win32ChannelClient : public ChannelClient {
+ public:
+  Win32ChannelClient(Win32ChannelServer* server, HANDLE pipe)
+      : server_(server), pipe_(pipe), readable_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Win32ChannelClient() override;
+
+  std::intptr_t WaitHandle() const override { return reinterpret_cast<std::intptr_t>(readable_.get()); }
+
+  Gathered ReadSome() override {
+    if (waiting_) {
+      if (WaitForSingleObject(readable_.get(), 0) != WAIT_OBJECT_0) return Gathered::More;
+      DWORD ignored = 0;
+      GetOverlappedResult(pipe_, &wait_, &ignored, FALSE);
+      waiting_ = false;
+    }
+    for (;;) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(pipe_, nullptr, 0, nullptr, &available, nullptr)) return Gathered::Refused;
+      if (available == 0) break;
+      char buffer[512];
+      long long n = Transfer(pipe_, false, buffer, std::min<DWORD>(available, sizeof buffer), Deadline(100));
+      if (n <= 0) return Gathered::Refused;
+      line_.append(buffer, static_cast<std::size_t>(n));
+      if (Gathered g = CutAtLineEnd(&line_); g != Gathered::More) return g;
+    }
+    // A read of no bytes ends once bytes have arrived: that is the signal.
+    if (!readable_.get()) return Gathered::Refused;
+    ResetEvent(readable_.get());
+    wait_ = OVERLAPPED{};
+    wait_.hEvent = readable_.get();
+    char none[1];
+    if (ReadFile(pipe_, none, 0, nullptr, &wait_) || GetLastError() == ERROR_IO_PENDING) {
+      waiting_ = true;
+      return Gathered::More;
+    }
+    return Gathered::Refused;
+  }
+
+  const std::string& Line() const override { return line_; }
+
+  bool Answer(std::string_view reply, int timeoutMs) override {
+    const Deadline replying(timeoutMs);
+    if (!WriteAll(pipe_, reply, replying)) return false;
+    // Disconnecting drops what the client has not read yet: wait for it to
+    // close its end, which it does once it has the line.
+    char rest[64];
+    while (Transfer(pipe_, false, rest, sizeof rest, replying) > 0) {
+    }
+    return true;
+  }
+
+ private:
+  Win32ChannelServer* server_;
+  HANDLE pipe_;
+  Handle readable_;
+  OVERLAPPED wait_{};
+  bool waiting_ = false;
+  std::string line_;
+};
+
 class Win32ChannelServer : public ChannelServer {
  public:
   Win32ChannelServer(HANDLE pipe, HANDLE connected) : pipe_(pipe), connected_(connected) { Arm(); }
@@ -92,6 +157,7 @@ class Win32ChannelServer : public ChannelServer {
   }
 
   bool ServeOne(const std::function<std::string(std::string_view)>& answer, int timeoutMs) override {
+    if (lent_) return false;
     if (WaitForSingleObject(connected_.get(), 0) != WAIT_OBJECT_0) return false;
     Deadline deadline(timeoutMs);
     DWORD ignored = 0;
@@ -111,6 +177,25 @@ class Win32ChannelServer : public ChannelServer {
     DisconnectNamedPipe(pipe_.get());
     Arm();
     return served;
+  }
+
+  std::unique_ptr<ChannelClient> Accept() override {
+    if (lent_ || WaitForSingleObject(connected_.get(), 0) != WAIT_OBJECT_0) return nullptr;
+    DWORD ignored = 0;
+    if (pending_ && !GetOverlappedResult(pipe_.get(), &connect_, &ignored, FALSE)) {
+      Arm();
+      return nullptr;
+    }
+    // The pipe's security lets no other user connect.
+    lent_ = true;
+    ResetEvent(connected_.get());  // quiet until it is given back and armed again
+    return std::make_unique<Win32ChannelClient>(this, pipe_.get());
+  }
+
+  void GiveBack() {
+    DisconnectNamedPipe(pipe_.get());
+    lent_ = false;
+    Arm();
   }
 
  private:
@@ -133,19 +218,49 @@ class Win32ChannelServer : public ChannelServer {
   Handle connected_;
   OVERLAPPED connect_{};
   bool pending_ = false;
+  bool lent_ = false;  // a client holds the one instance: the next waits for it
 };
 
-// Full access for the user running this process, nobody else.
-PSECURITY_DESCRIPTOR UserOnlyDescriptor() {
+Win32ChannelClient::~Win32ChannelClient() {
+  if (waiting_) {
+    CancelIo(pipe_);
+    DWORD ignored = 0;
+    GetOverlappedResult(pipe_, &wait_, &ignored, TRUE);  // the cancelled read must end before `wait_` goes
+  }
+  server_->GiveBack();
+}
+
+// The TOKEN_USER of a process (its user's SID); empty when it cannot be read.
+std::string ProcessUser(HANDLE process) {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
   Handle owned(token);
   DWORD size = 0;
   GetTokenInformation(token, TokenUser, nullptr, 0, &size);
   std::string buffer(size, '\0');
-  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return nullptr;
+  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
+  return buffer;
+}
+
+PSID UserSid(std::string& tokenUser) { return reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid; }
+
+// Whether the process serving `pipe` runs as this process's user.
+bool ServedByThisUser(HANDLE pipe) {
+  ULONG serverId = 0;
+  if (!GetNamedPipeServerProcessId(pipe, &serverId)) return false;
+  Handle server(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, serverId));
+  if (!server.get()) return false;
+  std::string theirs = ProcessUser(server.get());
+  std::string mine = ProcessUser(GetCurrentProcess());
+  return !theirs.empty() && !mine.empty() && EqualSid(UserSid(theirs), UserSid(mine));
+}
+
+// Full access for the user running this process, nobody else.
+PSECURITY_DESCRIPTOR UserOnlyDescriptor() {
+  std::string user = ProcessUser(GetCurrentProcess());
+  if (user.empty()) return nullptr;
   wchar_t* sid = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) return nullptr;
+  if (!ConvertSidToStringSidW(UserSid(user), &sid)) return nullptr;
   std::wstring sddl = std::wstring(L"D:P(A;;GA;;;") + sid + L")";
   LocalFree(sid);
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -182,8 +297,9 @@ ChannelAsk AskChannel(const std::string& name, std::string_view line, int timeou
   const std::wstring path = PipePath(name);
   HANDLE pipe;
   for (;;) {
-    pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                       nullptr);
+    // The server may only identify this user, never act as it.
+    pipe = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     if (pipe != INVALID_HANDLE_VALUE) break;
     // Busy serving another client: the server is there.
     if (GetLastError() != ERROR_PIPE_BUSY) return ChannelAsk::NobodyListens;
@@ -191,6 +307,8 @@ ChannelAsk AskChannel(const std::string& name, std::string_view line, int timeou
     WaitNamedPipeW(path.c_str(), static_cast<DWORD>(deadline.Remaining()));
   }
   Handle owned(pipe);
+  // A pipe of that name that another user made first is asked nothing.
+  if (!ServedByThisUser(pipe)) return ChannelAsk::NotThisUser;
   if (!WriteAll(pipe, line, deadline)) return ChannelAsk::NoAnswer;
   return ReadLine(pipe, deadline, answer) ? ChannelAsk::Answered : ChannelAsk::NoAnswer;
 }
