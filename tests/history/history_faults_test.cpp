@@ -40,9 +40,17 @@ using test::WriteBytes;
 
 constexpr uid_t kNobody = 65534;
 
+// The child never returns into the test runner, whatever the body throws.
 int InChild(const std::function<int()>& body) {
   pid_t pid = fork();
-  if (pid == 0) _exit(body());
+  if (pid == 0) {
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    _exit(status);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
@@ -268,6 +276,9 @@ TEST(HistoryFaults, SixtyThousandVersionsArePrunedInOnePass) {
     ASSERT_TRUE(WriteFileBytes(emu / "vorn.cfg", "1111"));
   }
   const fs::path folder = EmulatorFolder(data.path() / "history");
+  // Links to a few files: one call a version, so the planting stays quick.
+  for (int v = 0; v < kEach; ++v)
+    WriteBytes(data / ("v" + std::to_string(v)), "2026-12-15T14:05:09\tsetup\n" + std::to_string(1000 + v));
   std::uint64_t id = 100;
   for (int f = 0; f < kFiles; ++f) {
     const fs::path dir = folder / ("planted" + std::to_string(f));
@@ -275,7 +286,7 @@ TEST(HistoryFaults, SixtyThousandVersionsArePrunedInOnePass) {
     for (int v = 0; v < kEach; ++v) {
       char name[32];
       std::snprintf(name, sizeof name, "%012llu.version", static_cast<unsigned long long>(id++));
-      WriteBytes(test::Utf8(dir / name), "2026-12-15T14:05:09\tsetup\n" + std::to_string(1000 + v));
+      fs::create_hard_link(data.path() / ("v" + std::to_string(v)), dir / name);
     }
   }
   // Processor time, not the wall clock: a test machine under load would

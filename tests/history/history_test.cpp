@@ -330,8 +330,8 @@ TEST(History, PruningSweepsOldTemporariesAndPassesOverIdsOutOfRange) {
   WriteBytes(f.Path("vorn.cfg"), "0");
   f.Save("vorn.cfg", "1");
   const fs::path folder = FileFolder(f.data.path() / "history", "vorn.cfg");
-  const fs::path old = folder / "000000000002.version.vornfe-0123abcd-0.tmp";
-  const fs::path young = folder / "000000000003.version.vornfe-4567cdef-0.tmp";
+  const fs::path old = folder / "000000000007.version.vornfe-0123abcd-0.tmp";
+  const fs::path young = folder / "000000000008.version.vornfe-4567cdef-0.tmp";
   WriteBytes(test::Utf8(old), std::string(5000, 'x'));
   WriteBytes(test::Utf8(young), std::string(5000, 'y'));
   fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(2));
