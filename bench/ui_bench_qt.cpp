@@ -44,6 +44,7 @@ namespace {
 class QuietDesktop final : public Desktop {
  public:
   void Message(QWidget*, const QString&, const QString&) override {}
+  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
   bool Open(const QString&) override { return true; }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   QString ChooseFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }

@@ -271,8 +271,9 @@ bool ReplaceFile(const std::string& path, const platform::NewContents& contents,
   fs::path folder = tp.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) return fail({FileProblem::NoFolder, 0});
   // The bytes about to go are handed to the history first; a failure there
-  // is noted by the save's scope and never stops the save.
-  if (exists) KeepBeforeReplacing(target);
+  // is noted by the save's scope and never stops the save. The history's
+  // hold lasts until the file is replaced.
+  const auto held = KeepBeforeReplacing(target);
 
   RemoveAbandonedTemporaries(tp);
   for (int attempt = 0; attempt < 16; ++attempt) {

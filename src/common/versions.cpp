@@ -57,24 +57,27 @@ KeepingVersions::KeepingVersions() : outer_(innermost) { innermost = this; }
 
 KeepingVersions::~KeepingVersions() { innermost = outer_; }
 
-void KeepBeforeReplacing(const std::string& path) {
-  if (!sink || keeping) return;
+std::unique_ptr<VersionHold> KeepBeforeReplacing(const std::string& path) {
+  if (!sink || keeping) return nullptr;
   const KeepingVersions* outermost = nullptr;
   for (const KeepingVersions* k = innermost; k; k = k->outer_)
     if (k->writer_) outermost = k;
-  if (!outermost) return;
+  if (!outermost) return nullptr;
+  // Held before the length is read: a save of a new file is kept by the next.
+  auto hold = sink->Hold(outermost->appPath_, path);
   auto length = FileLength(path);
-  if (!length) return;  // nothing there yet: nothing to lose
+  if (!length) return hold;  // nothing there yet: nothing to lose
   bool kept = false;
-  if (*length <= kLargestKeptFile) {
+  if (hold && *length <= kLargestKeptFile) {
     if (auto bytes = ReadFileBytes(path, static_cast<std::size_t>(kLargestKeptFile) + 1)) {
       keeping = true;
       kept = bytes->size() <= kLargestKeptFile && sink->Keep(outermost->appPath_, path, *bytes, *outermost->writer_);
       keeping = false;
     }
   }
-  if (kept) return;
-  for (KeepingVersions* k = innermost; k; k = k->outer_) k->notKept_.push_back(path);
+  if (!kept)
+    for (KeepingVersions* k = innermost; k; k = k->outer_) k->notKept_.push_back(path);
+  return hold;
 }
 
 std::string NotKeptNote(const std::vector<std::string>& notKept) {

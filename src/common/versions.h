@@ -5,6 +5,7 @@
 // kept. Outside any scope (the batch file, the output, the plug-in copy)
 // nothing is kept.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,19 @@ const char* WriterCaption(Writer writer);
 // A file above this length is not kept (nor read to keep it).
 inline constexpr std::uintmax_t kLargestKeptFile = 20u << 20;
 
+// What a save holds from before it reads a file until it has replaced it.
+class VersionHold {
+ public:
+  virtual ~VersionHold() = default;
+};
+
 class VersionSink {
  public:
   virtual ~VersionSink() = default;
+  // Taken before `path` is read to be kept and let go once it is replaced,
+  // so two saves of one file at once both keep what they replace; nullptr
+  // when it cannot be had (the save goes on; nothing is kept).
+  virtual std::unique_ptr<VersionHold> Hold(const std::string& appPath, const std::string& path) = 0;
   // Keeps `bytes`, what `path` (as found on disk) holds just before a save of
   // the emulator in `appPath` replaces it. True when kept, when identical to
   // the newest kept version, or when the file is none of that folder's.
@@ -50,15 +61,16 @@ class KeepingVersions {
   const std::vector<std::string>& NotKept() const { return notKept_; }
 
  private:
-  friend void KeepBeforeReplacing(const std::string& path);
+  friend std::unique_ptr<VersionHold> KeepBeforeReplacing(const std::string& path);
   std::string appPath_;
   std::optional<Writer> writer_;
   std::vector<std::string> notKept_;
   KeepingVersions* outer_;
 };
 
-// Called by the save path just before `path` (as found on disk) is replaced.
-void KeepBeforeReplacing(const std::string& path);
+// Called by the save path before `path` (as found on disk, or about to be
+// made) is replaced; the save keeps what it returns until the file is.
+[[nodiscard]] std::unique_ptr<VersionHold> KeepBeforeReplacing(const std::string& path);
 
 // The sentence a save's message adds when a version was not kept; empty when
 // all were.

@@ -19,6 +19,12 @@ class QtDesktop final : public Desktop {
                     parent && parent->isVisible() ? parent : nullptr);
     box.exec();
   }
+  bool Ask(QWidget* parent, const QString& title, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    parent && parent->isVisible() ? parent : nullptr);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  }
   bool Open(const QString& target) override {
     const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);

@@ -16,6 +16,8 @@ class Desktop {
 
   // A modal information box with one "OK" button.
   virtual void Message(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A modal question with "Yes" and "No", "No" the default; true for "Yes".
+  virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
   // The desktop's default "open" action for a file, folder, program or web
   // address (one holding "://"). False when nothing could open it.
   virtual bool Open(const QString& target) = 0;

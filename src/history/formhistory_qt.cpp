@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +17,8 @@
 #include "common/qtext_qt.h"
 #include "formkit/desktop_qt.h"
 #include "history/history.h"
+
+#include <memory>
 
 namespace vorn {
 
@@ -96,7 +99,8 @@ void FormHistory::FillFiles() {
   {
     QSignalBlocker block(lstFiles_);
     lstFiles_->clear();
-    for (const auto& f : history_.Files(appPath_)) lstFiles_->addItem(Q(f.name));
+    problem_.clear();
+    for (const auto& f : history_.Files(appPath_, &problem_)) lstFiles_->addItem(Q(f.name));
     auto found = lstFiles_->findItems(keep, Qt::MatchExactly);
     lstFiles_->setCurrentRow(found.isEmpty() ? (lstFiles_->count() > 0 ? 0 : -1) : lstFiles_->row(found.front()));
   }
@@ -125,8 +129,23 @@ void FormHistory::FillVersions() {
 void FormHistory::ShowDifferences() {
   auto id = ChosenVersion();
   btnRestore_->setEnabled(id.has_value());
-  txtDiff_->setPlainText(id ? Q(VersionDifferences(history_, appPath_, ChosenFile(), *id))
-                            : QStringLiteral("No file of this emulator folder has earlier versions yet."));
+  const std::uint64_t ticket = ++compared_;
+  if (!id) {
+    txtDiff_->setPlainText(!problem_.empty() ? Q("The history " + problem_ + ".")
+                                             : QStringLiteral("No file of this emulator folder has earlier versions yet."));
+    return;
+  }
+  txtDiff_->setPlainText(QStringLiteral("Comparing..."));
+  // The job has its own copy of the store (a folder name), so it may outlive the dialog.
+  auto text = std::make_shared<QString>();
+  QThread* job = QThread::create([history = history_, appPath = appPath_, name = ChosenFile(), id = *id, text] {
+    *text = Q(VersionDifferences(history, appPath, name, id));
+  });
+  connect(job, &QThread::finished, this, [this, ticket, text] {
+    if (ticket == compared_) txtDiff_->setPlainText(*text);
+  });
+  connect(job, &QThread::finished, job, &QObject::deleteLater);
+  job->start(QThread::LowPriority);
 }
 
 std::string FormHistory::ChosenFile() const {
@@ -143,10 +162,30 @@ void FormHistory::Restore() {
   auto id = ChosenVersion();
   if (!id) return;
   RestoreResult result = history_.Restore(appPath_, ChosenFile(), *id);
+  if (result.outcome == RestoreOutcome::NotKept) {
+    const std::string question = "What " + result.path + " holds now cannot be kept in the history (" + result.reason +
+                                 ").\r\n\r\nRestore version " + std::to_string(*id) +
+                                 " all the same? What the file holds now is then lost.";
+    if (!desktop_.Ask(this, Q(brand::kAppTitle), Q(question))) return;
+    result = history_.Restore(appPath_, ChosenFile(), *id, true);
+  }
   std::string text;
-  if (result.outcome == RestoreOutcome::Restored) restoredAny_ = true;
-  else if (result.outcome == RestoreOutcome::NotWritten) text = result.path + " could not be written.";
-  else text = "Version " + std::to_string(*id) + " of " + ChosenFile() + " is no longer in the history.";
+  switch (result.outcome) {
+    case RestoreOutcome::Restored:
+      restoredAny_ = true;
+      break;
+    case RestoreOutcome::NotWritten:
+      text = result.path + " could not be written (" + result.reason + ").";
+      break;
+    case RestoreOutcome::NotKept:
+    case RestoreOutcome::Unreadable:
+      text = "Nothing was restored: " + result.reason + ".";
+      break;
+    case RestoreOutcome::UnknownFile:
+    case RestoreOutcome::UnknownVersion:
+      text = "Version " + std::to_string(*id) + " of " + ChosenFile() + " is no longer in the history.";
+      break;
+  }
   if (std::string note = NotKeptNote(result.notKept); !note.empty()) text += (text.empty() ? "" : "\r\n\r\n") + note;
   if (!text.empty()) desktop_.Message(this, Q(brand::kAppTitle), Q(text));
   // The file's contents before the restore are its newest version now.

@@ -16,7 +16,8 @@ class HistoryStore;
 
 // File > "&History...": the files of the emulator folder that have versions,
 // each one's versions newest first, the differences between the chosen
-// version and the file now, and "Restore".
+// version and the file now (compared off the window's thread: a version of
+// megabytes would hold the window still), and "Restore".
 class FormHistory : public QDialog {
   Q_OBJECT
  public:
@@ -38,6 +39,8 @@ class FormHistory : public QDialog {
   std::string appPath_;
   Desktop& desktop_;
   bool restoredAny_ = false;
+  std::string problem_;      // why the history could not be read whole
+  std::uint64_t compared_ = 0;  // the newest comparison asked for; older answers are dropped
   QListWidget* lstFiles_ = nullptr;
   QTreeWidget* lstVersions_ = nullptr;
   QPlainTextEdit* txtDiff_ = nullptr;

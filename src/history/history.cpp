@@ -1,12 +1,17 @@
 #include "history/history.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <queue>
+#include <set>
 #include <system_error>
 
 #include "common/convert.h"
+#include "common/emulator.h"
 #include "common/files.h"
+#include "common/gamefiles.h"
 #include "common/platform/platform.h"
 #include "history/diff.h"
 
@@ -17,8 +22,9 @@ namespace {
 
 constexpr char kFolderFile[] = "folder";
 constexpr char kNameFile[] = "name";
-// Held while a version is numbered, written and the bounds applied: two
-// launchers saving at once would otherwise number two versions alike.
+// Held from before a file is read to be kept until it is replaced, and while
+// versions are numbered and pruned: two saves at once would otherwise number
+// two versions alike, or both keep the same old bytes.
 constexpr char kLockFile[] = "lock";
 constexpr int kLockWaitMs = 2000;
 constexpr char kVersionEnd[] = ".version";
@@ -54,22 +60,6 @@ std::optional<std::string> RelativeName(const std::string& appPath, const std::s
   return name;
 }
 
-// A name a restore may write: a file of the folder or of its "cfg" folder.
-bool WritableName(const std::string& name) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t slash = name.find('/', start);
-    parts.push_back(name.substr(start, slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  if (parts.size() > 2 || (parts.size() == 2 && ToLower(parts[0]) != "cfg")) return false;
-  for (const auto& p : parts)
-    if (p.empty() || p == "." || p == ".." || p.find_first_of("\\:") != std::string::npos) return false;
-  return true;
-}
-
 std::string TimeText(const LocalDateTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
@@ -83,49 +73,106 @@ struct StoredVersion {
   std::uintmax_t length;  // on disk, the header line included
 };
 
+// The header line is far shorter: "<time>\t<writer>\n".
+constexpr std::uintmax_t kHeaderMost = 256;
+// Ids are written with 12 digits; a longer one is planted or damaged and
+// passed over, and the last id that counts is never followed.
+constexpr std::size_t kIdDigitsMost = 17;
+constexpr std::uint64_t kLargestId = 99999999999999999ull;
+// A killed save's temporary: "<id>.version.vornfe-<random>.tmp".
+constexpr char kTemporaryMark[] = ".version.vornfe-";
+constexpr char kTemporaryEnd[] = ".tmp";
+constexpr auto kTemporaryAge = std::chrono::minutes(1);
+
 std::optional<std::uint64_t> VersionId(const std::string& fileName) {
   if (!EndsWith(fileName, kVersionEnd)) return std::nullopt;
   std::string digits = fileName.substr(0, fileName.size() - (sizeof kVersionEnd - 1));
-  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+  if (digits.empty() || digits.size() > kIdDigitsMost || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoull(digits);
 }
 
-// The versions in one file's folder, oldest first; a temporary a killed
-// save left there is none of them.
-std::vector<StoredVersion> StoredVersions(const fs::path& fileFolder) {
+std::string CannotBeRead(const std::string& path, const std::error_code& ec) {
+  return path + " cannot be read (" +
+         (ec == std::errc::permission_denied ? std::string("permission denied") : ec.message()) + ")";
+}
+
+// A small file of the history: the name file, a version's header. One that
+// is there and cannot be read is told in `problem`.
+std::optional<std::string> ReadSmall(const fs::path& path, std::size_t limit, std::size_t lineEnds,
+                                     std::string* problem) {
+  auto bytes = ReadFileBytes(Utf8FromPath(path), limit, lineEnds);
+  std::error_code ec;
+  if (!bytes && problem && problem->empty() && fs::is_regular_file(path, ec))
+    *problem = CannotBeRead(Utf8FromPath(path), std::make_error_code(std::errc::permission_denied));
+  return bytes;
+}
+
+struct StoredFile {
+  fs::path folder;
+  std::string name;
+  std::vector<StoredVersion> versions;  // oldest first
+  std::size_t first = 0;                // versions before it are dropped
+  std::uintmax_t bytes = 0;             // of the versions from `first` on
+};
+
+bool IsTemporary(const std::string& fileName) {
+  std::size_t mark = fileName.find(kTemporaryMark);
+  return mark != std::string::npos && mark > 0 && EndsWith(fileName, kTemporaryEnd);
+}
+
+// One pass over a file's folder: its versions, oldest first. A version too
+// long for the bound was never written by a save and is passed over as
+// damaged (reading it would cost its length); a temporary a killed save left
+// a minute ago or more is removed when `sweep`.
+std::vector<StoredVersion> ListVersions(const fs::path& fileFolder, std::uintmax_t bound, bool sweep,
+                                        std::string* problem) {
   std::vector<StoredVersion> out;
   std::error_code ec;
-  for (fs::directory_iterator it(fileFolder, ec), end; !ec && it != end; it.increment(ec)) {
+  const auto now = fs::file_time_type::clock::now();
+  fs::directory_iterator it(fileFolder, ec), end;
+  if (ec && ec != std::errc::no_such_file_or_directory && problem && problem->empty())
+    *problem = CannotBeRead(Utf8FromPath(fileFolder), ec);
+  for (; !ec && it != end; it.increment(ec)) {
+    // The type the listing gave, so one status a version: its length.
     std::error_code fileError;
-    if (!it->is_regular_file(fileError)) continue;
-    auto id = VersionId(Utf8FromPath(it->path().filename()));
-    if (!id) continue;
-    auto length = it->file_size(fileError);
-    if (fileError) continue;
-    out.push_back({*id, Utf8FromPath(it->path()), length});
+    if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
+    const std::string fileName = Utf8FromPath(it->path().filename());
+    if (auto id = VersionId(fileName)) {
+      auto length = it->file_size(fileError);
+      if (fileError || length > bound + kHeaderMost) continue;
+      out.push_back({*id, Utf8FromPath(it->path()), length});
+    } else if (sweep && IsTemporary(fileName)) {
+      auto written = it->last_write_time(fileError);
+      if (!fileError && now - written >= kTemporaryAge) platform::RemoveAbandonedTemporary(Utf8FromPath(it->path()));
+    }
   }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   return out;
 }
 
-std::vector<fs::path> FileFolders(const std::string& folder) {
-  std::vector<fs::path> out;
+// Every kept file of one emulator folder's history, in one listing of it and
+// one of each file's folder; names the history does not keep are left out.
+std::vector<StoredFile> ListFiles(const std::string& folder, std::uintmax_t bound, bool sweep, std::string* problem) {
+  std::vector<StoredFile> out;
   std::error_code ec;
-  for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
+  fs::directory_iterator it(PathFromUtf8(folder), ec), end;
+  if (ec && ec != std::errc::no_such_file_or_directory && problem && problem->empty()) *problem = CannotBeRead(folder, ec);
+  for (; !ec && it != end; it.increment(ec)) {
     std::error_code dirError;
-    if (it->is_directory(dirError)) out.push_back(it->path());
+    if (it->is_symlink(dirError) || !it->is_directory(dirError)) continue;
+    auto name = ReadSmall(it->path() / kNameFile, 4096, static_cast<std::size_t>(-1), problem);
+    if (!name || !IsKeptName(*name)) continue;
+    StoredFile file{it->path(), *name, ListVersions(it->path(), bound, sweep, problem)};
+    for (const auto& v : file.versions) file.bytes += v.length;
+    out.push_back(std::move(file));
   }
   return out;
 }
 
-std::optional<std::string> ReadName(const fs::path& fileFolder) {
-  return ReadFileBytes(Utf8FromPath(fileFolder / kNameFile), 4096);
-}
-
 // The header line: "<time>\t<writer>\n".
-std::optional<VersionInfo> ReadInfo(const StoredVersion& stored) {
-  auto head = ReadFileBytes(stored.path, 256, 1);
+std::optional<VersionInfo> ReadInfo(const StoredVersion& stored, std::string* problem) {
+  auto head = ReadSmall(PathFromUtf8(stored.path), kHeaderMost, 1, problem);
   if (!head) return std::nullopt;
   std::size_t end = head->find('\n');
   std::size_t tab = head->find('\t');
@@ -140,12 +187,103 @@ std::optional<VersionInfo> ReadInfo(const StoredVersion& stored) {
   return info;
 }
 
-std::optional<std::string> ReadContents(const std::string& path) {
-  auto bytes = ReadFileBytes(path, static_cast<std::size_t>(-1));
-  if (!bytes) return std::nullopt;
+// A version's bytes; nullopt when it cannot be read or is longer than any
+// version a save writes.
+std::optional<std::string> ReadContents(const std::string& path, std::uintmax_t bound) {
+  const std::size_t most = static_cast<std::size_t>(bound + kHeaderMost);
+  auto bytes = ReadFileBytes(path, most + 1);
+  if (!bytes || bytes->size() > most) return std::nullopt;
   std::size_t end = bytes->find('\n');
-  if (end == std::string::npos) return std::nullopt;
+  if (end == std::string::npos || end >= kHeaderMost) return std::nullopt;
   return bytes->substr(end + 1);
+}
+
+std::string BoundText(std::uintmax_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Applies the bounds to the files of one listing, dropping oldest first.
+void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const std::string& keptPath) {
+  auto dropOldest = [](StoredFile& f) {
+    std::error_code ec;
+    fs::remove(PathFromUtf8(f.versions[f.first].path), ec);
+    f.bytes -= f.versions[f.first].length;
+    ++f.first;
+  };
+  std::uintmax_t total = 0;
+  for (auto& f : files) {
+    while (f.versions.size() - f.first > bounds.versionsPerFile) dropOldest(f);
+    total += f.bytes;
+  }
+  // Over the folder's bound, the file whose versions take the most bytes
+  // gives its oldest: a file beyond its fair share pays for itself, and the
+  // others keep theirs. The version just kept stays.
+  struct Share {
+    std::uintmax_t bytes;
+    std::uint64_t oldest;
+    std::size_t file;
+    // The most bytes first; between equals the older version.
+    bool operator<(const Share& other) const {
+      return bytes != other.bytes ? bytes < other.bytes : oldest > other.oldest;
+    }
+  };
+  std::priority_queue<Share> biggest;
+  auto push = [&](std::size_t i) {
+    if (files[i].first < files[i].versions.size())
+      biggest.push({files[i].bytes, files[i].versions[files[i].first].id, i});
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) push(i);
+  while (total > bounds.bytesPerFolder && !biggest.empty()) {
+    const Share top = biggest.top();
+    biggest.pop();
+    StoredFile& f = files[top.file];
+    if (f.versions[f.first].path == keptPath) continue;  // only the version just kept is left
+    total -= f.versions[f.first].length;
+    dropOldest(f);
+    push(top.file);
+  }
+}
+
+// The history folders this thread holds the lock of: a save's hold is
+// already there when the history keeps for it.
+thread_local std::set<std::string> heldHere;
+
+class FolderHold final : public VersionHold {
+ public:
+  FolderHold(std::string folder, std::unique_ptr<platform::FileLock> lock)
+      : folder_(std::move(folder)), lock_(std::move(lock)) {
+    if (lock_) heldHere.insert(folder_);
+  }
+  ~FolderHold() override {
+    if (lock_) heldHere.erase(folder_);
+  }
+
+ private:
+  std::string folder_;
+  std::unique_ptr<platform::FileLock> lock_;
+};
+
+std::unique_ptr<VersionHold> TakeHold(const std::string& folder, std::string* reason) {
+  if (heldHere.count(folder)) return std::make_unique<FolderHold>(folder, nullptr);
+  std::error_code ec;
+  fs::create_directories(PathFromUtf8(folder), ec);
+  if (ec) {
+    *reason = "the history folder " + folder + " cannot be made (" +
+              (ec == std::errc::permission_denied ? std::string("permission denied") : ec.message()) + ")";
+    return nullptr;
+  }
+  const std::string lockPath = JoinPath(folder, kLockFile);
+  platform::InstanceLock state = platform::InstanceLock::Unavailable;
+  auto lock = LockFileWaiting(lockPath, kLockWaitMs, &state);
+  if (!lock) {
+    *reason = state == platform::InstanceLock::HeldElsewhere
+                  ? "another launcher held the history's lock " + lockPath + " for " +
+                        std::to_string(kLockWaitMs / 1000) + " seconds"
+                  : "the history's lock " + lockPath + " cannot be used";
+    return nullptr;
+  }
+  return std::make_unique<FolderHold>(folder, std::move(lock));
 }
 
 }  // namespace
@@ -154,19 +292,51 @@ std::string VersionTimeText(const LocalDateTime& t) { return TimeText(t); }
 std::string VersionDateText(const LocalDateTime& t) { return TimeText(t).substr(0, 10); }
 std::string VersionClockText(const LocalDateTime& t) { return TimeText(t).substr(11); }
 
+bool IsKeptName(const std::string& name) {
+  static const char* const kFiles[] = {emu::kCoreOptionsFile, emu::kRendererFile, emu::kGlideFile,
+                                       emu::kControllerFile};
+  const std::string lower = ToLower(name);
+  for (const char* file : kFiles) {
+    if (lower == file) return true;
+    // "cfg/<game>_<file>": the game's text is a file name's part, never a path.
+    const std::string ending = std::string("_") + file;
+    if (StartsWith(lower, "cfg/") && EndsWith(lower, ending) && lower.size() > 4 + ending.size() &&
+        IsPortableFileNamePart(name.substr(4, name.size() - 4 - ending.size())))
+      return true;
+  }
+  return false;
+}
+
 std::string VersionDifferences(const HistoryStore& history, const std::string& appPath, const std::string& name,
-                               std::uint64_t id) {
+                               std::uint64_t id, std::size_t mostLines) {
   auto version = history.VersionBytes(appPath, name, id);
   if (!version) return "Version " + std::to_string(id) + " of " + name + " is no longer in the history.";
   std::string path = WithSeparator(appPath) + name;
   std::replace(path.begin(), path.end(), '/', platform::Separator());
-  auto now = ReadFileBytes(path, static_cast<std::size_t>(-1));
+  auto now = ReadFileBytes(path, static_cast<std::size_t>(kLargestKeptFile) + 1);
+  if (now && now->size() > kLargestKeptFile)
+    return "The file " + name + " is larger than " + BoundText(kLargestKeptFile) + " now; no differences are shown.";
   const std::string label = name + " (version " + std::to_string(id) + ")";
-  if (!now) return "The file " + name + " is missing now; a restore writes it again.\n\n" +
-                   UnifiedDiff(platform::FromCodePage(*version), "", label, name + " (missing)");
-  std::string diff = UnifiedDiff(platform::FromCodePage(*version), platform::FromCodePage(*now), label, name + " (now)");
-  if (diff.empty()) return "Version " + std::to_string(id) + " is the same as the file now.";
-  return diff;
+  std::string text;
+  if (!now) {
+    text = "The file " + name + " is missing now; a restore writes it again.\n\n" +
+           UnifiedDiff(platform::FromCodePage(*version), "", label, name + " (missing)");
+  } else {
+    text = UnifiedDiff(platform::FromCodePage(*version), platform::FromCodePage(*now), label, name + " (now)");
+    if (text.empty()) return "Version " + std::to_string(id) + " is the same as the file now.";
+  }
+  std::size_t cut = 0, lines = 0;
+  while (lines < mostLines && cut < text.size()) {
+    std::size_t end = text.find('\n', cut);
+    cut = end == std::string::npos ? text.size() : end + 1;
+    ++lines;
+  }
+  if (cut < text.size()) {
+    const auto rest = std::count(text.begin() + static_cast<std::ptrdiff_t>(cut), text.end(), '\n');
+    text.resize(cut);
+    text += "(" + std::to_string(rest) + " more lines of differences are not shown)\n";
+  }
+  return text;
 }
 
 std::string HistoryRoot(const std::optional<std::string>& portableStore, const std::string& dataFolder) {
@@ -183,86 +353,93 @@ std::string HistoryStore::FolderOf(const std::string& appPath) const {
   return root_ + Hash(CaseKey(EmulatorFolderText(appPath)));
 }
 
-bool HistoryStore::Keep(const std::string& appPath, const std::string& path, std::string_view bytes, Writer writer) {
+std::unique_ptr<VersionHold> HistoryStore::Hold(const std::string& appPath, const std::string& path) {
   auto name = RelativeName(appPath, path);
-  if (!name) return true;  // none of the emulator's files
-  if (bytes.size() > bounds_.bytesPerFolder) return false;
-  const std::string folder = FolderOf(appPath);
-  const fs::path fileFolder = PathFromUtf8(folder) / Hash(CaseKey(*name));
-  std::error_code ec;
-  fs::create_directories(fileFolder, ec);
-  if (ec) return false;
-  platform::InstanceLock state = platform::InstanceLock::Unavailable;
-  const auto lock = LockFileWaiting(JoinPath(folder, kLockFile), kLockWaitMs, &state);
-  if (!lock) return false;  // told as a version not kept
-  // What the hashes stand for; the emulator folder's text is only for people.
-  const std::string folderFile = JoinPath(folder, kFolderFile);
-  if (ReadFileBytes(folderFile, 4096) != EmulatorFolderText(appPath)) WriteFileBytes(folderFile, EmulatorFolderText(appPath));
-  const std::string nameFile = Utf8FromPath(fileFolder / kNameFile);
-  if (auto held = ReadName(fileFolder)) {
-    if (CaseKey(*held) != CaseKey(*name)) return false;  // another name with the same hash
-  } else if (!WriteFileBytes(nameFile, *name)) {
-    return false;
-  }
-
-  std::vector<StoredVersion> mine = StoredVersions(fileFolder);
-  std::vector<StoredVersion> all;
-  for (const fs::path& f : FileFolders(folder)) {
-    auto stored = StoredVersions(f);
-    all.insert(all.end(), stored.begin(), stored.end());
-  }
-  std::optional<std::string> newest;
-  if (!mine.empty()) newest = ReadContents(mine.back().path);
-  // Bytes the newest version holds already are not kept again; the bounds are
-  // still applied, as a save killed before it pruned may have left one too many.
-  if (!newest || *newest != bytes) {
-    std::uint64_t id = 1;
-    for (const auto& v : all) id = std::max(id, v.id + 1);
-    char fileName[32];
-    std::snprintf(fileName, sizeof fileName, "%012llu%s", static_cast<unsigned long long>(id), kVersionEnd);
-    const std::string versionPath = Utf8FromPath(fileFolder / fileName);
-    std::string record = TimeText(CurrentClock().Now()) + "\t" + WriterToken(writer) + "\n";
-    record.append(bytes);
-    if (!WriteFileBytes(versionPath, record)) return false;
-    mine.push_back({id, versionPath, record.size()});
-    all.push_back(mine.back());
-  }
-
-  // Oldest first out: this file's beyond the count, then the folder's beyond
-  // its size, never this file's newest.
-  auto drop = [&](const StoredVersion& v) {
-    DeleteFile(v.path);
-    all.erase(std::remove_if(all.begin(), all.end(), [&](const auto& a) { return a.path == v.path; }), all.end());
-  };
-  while (mine.size() > bounds_.versionsPerFile) {
-    drop(mine.front());
-    mine.erase(mine.begin());
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-  std::uintmax_t total = 0;
-  for (const auto& v : all) total += v.length;
-  const std::string keptNewest = mine.empty() ? std::string() : mine.back().path;
-  for (std::size_t i = 0; total > bounds_.bytesPerFolder && i < all.size();) {
-    if (all[i].path == keptNewest) {
-      ++i;
-      continue;
-    }
-    const StoredVersion oldest = all[i];  // drop() reorders `all`
-    total -= oldest.length;
-    drop(oldest);
-  }
-  return true;
+  if (!name || !IsKeptName(*name)) return std::make_unique<VersionHold>();  // none of the history's files
+  std::string reason;
+  return TakeHold(FolderOf(appPath), &reason);
 }
 
-std::vector<HistoryFile> HistoryStore::Files(const std::string& appPath) const {
+bool HistoryStore::Keep(const std::string& appPath, const std::string& path, std::string_view bytes, Writer writer) {
+  auto name = RelativeName(appPath, path);
+  if (!name || !IsKeptName(*name)) return true;  // none of the history's files
+  if (bytes.size() > bounds_.bytesPerFolder) return false;
+  std::string reason;
+  const auto hold = TakeHold(FolderOf(appPath), &reason);
+  return hold && !KeepHeld(appPath, *name, bytes, writer);
+}
+
+std::optional<std::string> HistoryStore::KeepHeld(const std::string& appPath, const std::string& name,
+                                                   std::string_view bytes, Writer writer) {
+  if (bytes.size() > bounds_.bytesPerFolder)
+    return "it is larger than the history's bound of " + BoundText(bounds_.bytesPerFolder);
+  const std::string folder = FolderOf(appPath);
+  const fs::path fileFolder = PathFromUtf8(folder) / Hash(CaseKey(name));
+  auto notWritten = [&](const std::string& what, const platform::FileError& error) {
+    return "the history's " + what + " cannot be written (" + FileProblemText(error) + ")";
+  };
+  std::error_code ec;
+  fs::create_directories(fileFolder, ec);
+  if (ec) return notWritten("folder " + Utf8FromPath(fileFolder), {platform::FileProblem::Other, ec.value()});
+  // What the hashes stand for; the emulator folder's text is only for people.
+  const std::string folderFile = JoinPath(folder, kFolderFile);
+  WriteFailure failure;
+  if (ReadFileBytes(folderFile, 4096) != EmulatorFolderText(appPath) &&
+      !WriteFileBytes(folderFile, EmulatorFolderText(appPath), &failure))
+    return notWritten("file " + folderFile, failure.error);
+  const std::string nameFile = Utf8FromPath(fileFolder / kNameFile);
+  if (auto held = ReadFileBytes(nameFile, 4096)) {
+    if (CaseKey(*held) != CaseKey(name)) return "another name has its place in the history";
+  } else if (!WriteFileBytes(nameFile, name, &failure)) {
+    return notWritten("file " + nameFile, failure.error);
+  }
+
+  std::vector<StoredFile> files = ListFiles(folder, bounds_.bytesPerFolder, true, nullptr);
+  auto mine = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.folder == fileFolder; });
+  if (mine == files.end()) return "the history's file " + nameFile + " cannot be read";
+  // Bytes the newest version holds already are not kept again; the bounds are
+  // still applied, as a save killed before it pruned may have left one too many.
+  std::string kept;
+  if (!mine->versions.empty()) {
+    const StoredVersion& newest = mine->versions.back();
+    auto info = ReadInfo(newest, nullptr);
+    if (info && info->size == bytes.size() && ReadContents(newest.path, bounds_.bytesPerFolder) == bytes)
+      kept = newest.path;
+  }
+  if (kept.empty()) {
+    std::uint64_t id = 0;
+    for (const auto& f : files)
+      for (const auto& v : f.versions) id = std::max(id, v.id);
+    if (id >= kLargestId) return "the history's version ids are used up";
+    ++id;
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "%012llu%s", static_cast<unsigned long long>(id), kVersionEnd);
+    kept = Utf8FromPath(fileFolder / fileName);
+    std::string record = TimeText(CurrentClock().Now()) + "\t" + WriterToken(writer) + "\n";
+    record.append(bytes);
+    if (!WriteFileBytes(kept, record, &failure)) return notWritten("folder " + Utf8FromPath(fileFolder), failure.error);
+    mine->versions.push_back({id, kept, record.size()});
+    mine->bytes += record.size();
+  }
+  Prune(files, bounds_, kept);
+  return std::nullopt;
+}
+
+std::vector<HistoryFile> HistoryStore::Files(const std::string& appPath, std::string* problem) const {
+  std::string found;
+  const std::string folder = FolderOf(appPath);
   std::vector<HistoryFile> out;
-  for (const fs::path& f : FileFolders(FolderOf(appPath))) {
-    auto name = ReadName(f);
-    if (!name) continue;
-    HistoryFile file{*name, {}};
-    for (const auto& stored : StoredVersions(f))
-      if (auto info = ReadInfo(stored)) file.versions.insert(file.versions.begin(), *info);
+  for (const StoredFile& f : ListFiles(folder, bounds_.bytesPerFolder, false, &found)) {
+    HistoryFile file{f.name, {}};
+    for (auto v = f.versions.rbegin(); v != f.versions.rend(); ++v)
+      if (auto info = ReadInfo(*v, &found)) file.versions.push_back(*info);
     if (!file.versions.empty()) out.push_back(std::move(file));
+  }
+  if (!found.empty() && problem) {
+    // A history folder that cannot be searched is told as itself.
+    std::error_code ec;
+    fs::directory_iterator root(PathFromUtf8(root_), ec);
+    *problem = ec == std::errc::permission_denied ? CannotBeRead(root_.substr(0, root_.size() - 1), ec) : found;
   }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return out;
@@ -284,15 +461,28 @@ std::optional<std::string> HistoryStore::VersionBytes(const std::string& appPath
   auto file = FindFile(appPath, name);
   if (!file) return std::nullopt;
   const fs::path fileFolder = PathFromUtf8(FolderOf(appPath)) / Hash(CaseKey(file->name));
-  for (const auto& stored : StoredVersions(fileFolder))
-    if (stored.id == id) return ReadContents(stored.path);
+  for (const auto& stored : ListVersions(fileFolder, bounds_.bytesPerFolder, false, nullptr))
+    if (stored.id == id) return ReadContents(stored.path, bounds_.bytesPerFolder);
   return std::nullopt;
 }
 
-RestoreResult HistoryStore::Restore(const std::string& appPath, const std::string& name, std::uint64_t id) {
+RestoreResult HistoryStore::Restore(const std::string& appPath, const std::string& name, std::uint64_t id,
+                                    bool force) {
   RestoreResult result;
-  auto file = FindFile(appPath, name);
-  if (!file || !WritableName(file->name)) return result;
+  std::string problem;
+  const auto files = Files(appPath, &problem);
+  std::string wanted = name;
+  std::replace(wanted.begin(), wanted.end(), '\\', '/');
+  auto file = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.name == wanted; });
+  if (file == files.end())
+    file = std::find_if(files.begin(), files.end(), [&](const auto& f) { return ToLower(f.name) == ToLower(wanted); });
+  if (file == files.end()) {
+    if (!problem.empty()) {
+      result.outcome = RestoreOutcome::Unreadable;
+      result.reason = problem;
+    }
+    return result;
+  }
   auto bytes = VersionBytes(appPath, file->name, id);
   if (!bytes) {
     result.outcome = RestoreOutcome::UnknownVersion;
@@ -301,13 +491,38 @@ RestoreResult HistoryStore::Restore(const std::string& appPath, const std::strin
   std::string target = WithSeparator(appPath) + file->name;
   std::replace(target.begin(), target.end(), '/', platform::Separator());
   result.path = ResolvePath(target);
-  // What the file holds now becomes a version first, so the restore can be undone.
-  KeepingVersions keeping(appPath, Writer::Restore);
-  VersionSink* previous = SetVersionSink(this);
-  const bool written = WriteFileBytes(target, *bytes);
-  SetVersionSink(previous);
-  result.notKept = keeping.NotKept();
-  result.outcome = written ? RestoreOutcome::Restored : RestoreOutcome::NotWritten;
+
+  // What the file holds now becomes a version first, so the restore can be
+  // undone; kept and replaced under one hold, as a save does.
+  std::string notKept;
+  const auto hold = TakeHold(FolderOf(appPath), &notKept);
+  if (hold) {
+    if (auto length = FileLength(result.path)) {
+      std::optional<std::string> current;
+      if (*length <= bounds_.bytesPerFolder) current = ReadFileBytes(result.path, static_cast<std::size_t>(*length) + 1);
+      if (*length > bounds_.bytesPerFolder || (current && current->size() > bounds_.bytesPerFolder))
+        notKept = "it is larger than the history's bound of " + BoundText(bounds_.bytesPerFolder);
+      else if (!current)
+        notKept = "it cannot be read";
+      else if (auto reason = KeepHeld(appPath, file->name, *current, Writer::Restore))
+        notKept = *reason;
+    }
+  }
+  if (!notKept.empty()) {
+    if (!force) {
+      result.outcome = RestoreOutcome::NotKept;
+      result.reason = notKept;
+      return result;
+    }
+    result.notKept.push_back(result.path);
+  }
+  WriteFailure failure;
+  if (WriteFileBytes(target, *bytes, &failure)) {
+    result.outcome = RestoreOutcome::Restored;
+  } else {
+    result.outcome = RestoreOutcome::NotWritten;
+    result.reason = FileProblemText(failure.error);
+  }
   return result;
 }
 

@@ -8,9 +8,12 @@
 // one file, "<id>.version": a line with its time and writer, then the bytes.
 // Every one of them is written by the durable save, so a kill leaves the
 // history as it was or with the new version whole. Ids count up per emulator
-// folder, so the oldest version there has the smallest.
+// folder, so the oldest version there has the smallest. Only the emulator's
+// configuration files are kept: the four and their per-game copies in "cfg";
+// any other name found in the history is left alone and shown nowhere.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,36 +41,56 @@ struct HistoryFile {
   std::vector<VersionInfo> versions;  // newest first
 };
 
-enum class RestoreOutcome { Restored, UnknownFile, UnknownVersion, NotWritten };
+enum class RestoreOutcome {
+  Restored,
+  UnknownFile,
+  UnknownVersion,
+  NotWritten,  // the file could not be replaced; it is as it was
+  NotKept,     // refused: what the file holds could not be kept first
+  Unreadable,  // the history itself cannot be read
+};
 
 struct RestoreResult {
   RestoreOutcome outcome = RestoreOutcome::UnknownFile;
   std::string path;                  // the file written back, as found on disk
-  std::vector<std::string> notKept;  // its contents before could not be kept
+  std::string reason;                // why, for NotWritten, NotKept and Unreadable
+  std::vector<std::string> notKept;  // its contents before could not be kept (a forced restore)
 };
+
+// "vorn.cfg", "cfg/<game>_controller.cfg"...: a name the history keeps.
+bool IsKeptName(const std::string& name);
 
 class HistoryStore : public VersionSink {
  public:
   // `root` is the history's own folder (created when first needed).
   explicit HistoryStore(std::string root, HistoryBounds bounds = {});
 
+  // The history lock of `appPath`'s folder; a thread holding it already gets
+  // a hold that changes nothing.
+  std::unique_ptr<VersionHold> Hold(const std::string& appPath, const std::string& path) override;
   bool Keep(const std::string& appPath, const std::string& path, std::string_view bytes, Writer writer) override;
 
-  // The files of `appPath` that have versions, by name.
-  std::vector<HistoryFile> Files(const std::string& appPath) const;
+  // The files of `appPath` that have versions, by name. When part of the
+  // history cannot be read, `problem` says which and why ("... cannot be
+  // read (permission denied)") and what could be read is returned.
+  std::vector<HistoryFile> Files(const std::string& appPath, std::string* problem = nullptr) const;
   // The name as the history holds it: exactly, or else without regard to case.
   std::optional<HistoryFile> FindFile(const std::string& appPath, const std::string& name) const;
   // The bytes of one version; nullopt for an unknown file or version.
   std::optional<std::string> VersionBytes(const std::string& appPath, const std::string& name,
                                           std::uint64_t id) const;
   // Writes the version back through the durable save; what the file held is
-  // kept first, so a restore can itself be undone.
-  RestoreResult Restore(const std::string& appPath, const std::string& name, std::uint64_t id);
+  // kept first, so a restore can itself be undone. When it cannot be kept
+  // the restore is refused (NotKept), unless `force`: then it is lost.
+  RestoreResult Restore(const std::string& appPath, const std::string& name, std::uint64_t id, bool force = false);
 
   const std::string& Root() const { return root_; }
 
  private:
   std::string FolderOf(const std::string& appPath) const;
+  // The reason when not kept; under the lock.
+  std::optional<std::string> KeepHeld(const std::string& appPath, const std::string& name, std::string_view bytes,
+                                      Writer writer);
   std::string root_;
   HistoryBounds bounds_;
 };
@@ -84,8 +107,10 @@ std::string VersionClockText(const LocalDateTime& t);
 
 // What the dialog shows for a version: a unified diff from the version to the
 // file as it is now (both read in the code page), or a sentence when they are
-// the same, the file is gone or the version is unknown.
+// the same, the file is gone or the version is unknown. Lines past
+// `mostLines` are counted, not shown: a text box of millions of lines is no
+// use to anyone.
 std::string VersionDifferences(const HistoryStore& history, const std::string& appPath, const std::string& name,
-                               std::uint64_t id);
+                               std::uint64_t id, std::size_t mostLines = 20000);
 
 }  // namespace vorn

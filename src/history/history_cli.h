@@ -11,11 +11,13 @@ struct CommandOutput {
   std::string out, err;  // lines for standard output and standard error
 };
 
-// One line a version, newest first within each file: file, version id, time,
-// writer, separated by TABs (a file's name may hold blanks).
+// One line a version, newest first whatever its file: file, version id,
+// time, writer, separated by TABs (a file's name may hold blanks). A history
+// that cannot be read is an error, not an empty list.
 CommandOutput ListHistory(const HistoryStore& history, const std::string& appPath);
 
+// `force`: restore even when what the file holds cannot be kept first.
 CommandOutput RestoreFromCommandLine(HistoryStore& history, const std::string& appPath, const std::string& file,
-                                     const std::string& versionText);
+                                     const std::string& versionText, bool force = false);
 
 }  // namespace vorn

@@ -1,5 +1,5 @@
 #pragma once
-// "--history" and "--restore FILE VERSION" for the program's option parser,
+// "--history" and "--restore FILE VERSION [--force]" for the program's option parser,
 // and where the history lives.
 #include <QCommandLineOption>
 #include <string>
@@ -18,7 +18,7 @@ class HistoryOptions {
  public:
   HistoryOptions();
   void AddTo(QCommandLineParser& parser) const;
-  // One of the two was given: the job runs without a window.
+  // One of them was given: the job runs without a window.
   bool Wanted(const QCommandLineParser& parser) const;
   // The positional arguments are what the options take ("--restore"'s VERSION).
   bool TakesPositionals(const QCommandLineParser& parser) const;
@@ -26,7 +26,7 @@ class HistoryOptions {
   int Run(const QCommandLineParser& parser, HistoryStore& history, const std::string& appPath) const;
 
  private:
-  QCommandLineOption list_, restore_;
+  QCommandLineOption list_, restore_, force_;
 };
 
 }  // namespace vorn

@@ -2,7 +2,9 @@
 # The history on the command line of the real program: the launch's copy of a
 # game's controller file keeps the global one, "--history" lists it,
 # "--restore" writes it back and can be undone, wrong files and versions are
-# refused; the store lives in the data folder, or beside a portable store.
+# refused, a restore that would lose the file's bytes needs "--force", a
+# history this user may not read says so; the store lives in the data folder,
+# or beside a portable store.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 vornfe="$1"
@@ -60,6 +62,44 @@ for case in "${cases[@]}"; do
   grep -qF -- "$expected" <<<"$out" || fail "'$options' did not print '$expected': $out"
 done
 [ "$(cat "$emu/controller.cfg")" = $'own controller\r' ] || fail "a refused restore changed the file"
+
+# Bytes over the history's bound cannot be kept: the restore refuses, and
+# only --force writes over them.
+head -c 21000000 /dev/zero | tr '\0' k > "$emu/controller.cfg"
+cp "$emu/controller.cfg" "$tmp/big"
+set +e
+out=$("$vornfe" --restore controller.cfg 1 2>&1)
+got=$?
+set -e
+[ "$got" = 1 ] || fail "a restore over 21 MB exited with $got: $out"
+grep -qF "vornfe: nothing was restored: what $emu/controller.cfg holds now cannot be kept in the history (it is larger than the history's bound of 20 MB); --force restores all the same and loses it." <<<"$out" \
+  || fail "the refused restore printed: $out"
+cmp -s "$emu/controller.cfg" "$tmp/big" || fail "a refused restore changed the 21 MB file"
+out=$("$vornfe" --restore controller.cfg 1 --force 2>&1) || fail "--force failed: $out"
+grep -qF "could not be kept in the history" <<<"$out" || fail "--force did not say the bytes were lost: $out"
+[ "$(cat "$emu/controller.cfg")" = $'global controller\r' ] || fail "--force did not restore"
+set +e
+out=$("$vornfe" --history --force 2>&1)
+got=$?
+set -e
+[ "$got" = 2 ] && grep -qF -- "--force goes with --restore" <<<"$out" || fail "--force without --restore: $got $out"
+
+# A history this user may not read is told, not shown as empty (as an
+# unprivileged user when the test runs as root, who may read anything).
+unprivileged=()
+if [ "$(id -u)" = 0 ]; then unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups); chmod 755 "$tmp"; fi
+chmod 000 "$XDG_DATA_HOME/VornFE/history"
+for options in "--history" "--restore controller.cfg 1"; do
+  set +e
+  # shellcheck disable=SC2086
+  out=$("${unprivileged[@]}" "$vornfe" $options 2>&1)
+  got=$?
+  set -e
+  [ "$got" = 1 ] || fail "'$options' on an unreadable history exited with $got: $out"
+  [ "$out" = "vornfe: $XDG_DATA_HOME/VornFE/history cannot be read (permission denied)" ] \
+    || fail "'$options' on an unreadable history printed: $out"
+done
+chmod 755 "$XDG_DATA_HOME/VornFE/history"
 
 # Portable mode: the history is beside the store file, not in the data folder.
 mkdir -p "$tmp/stick"

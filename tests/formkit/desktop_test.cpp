@@ -62,5 +62,31 @@ TEST(SystemDesktop, MessageIsAnInformationBoxWithOk) {
   EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
+TEST(SystemDesktop, AskIsAYesNoQuestionThatDefaultsToNo) {
+  QWidget window;
+  window.show();
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool noIsDefault = false;
+    QTimer::singleShot(0, &window, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      }
+    });
+    EXPECT_EQ(SystemDesktop().Ask(&window, QStringLiteral("VoRn Front End"), QStringLiteral("Restore all the same?")), yes);
+    EXPECT_EQ(text, QStringLiteral("Restore all the same?"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(noIsDefault);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

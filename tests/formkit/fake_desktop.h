@@ -21,6 +21,8 @@ class FakeDesktop : public Desktop {
     QWidget* parent = nullptr;
   };
   std::vector<Shown> messages;
+  std::vector<Shown> questions;
+  bool answer = false;  // what every question is answered: "Yes" when true
   std::vector<QString> opened;
   bool openSucceeds = true;
 
@@ -39,6 +41,10 @@ class FakeDesktop : public Desktop {
 
   void Message(QWidget* parent, const QString& title, const QString& text) override {
     messages.push_back({title, text, parent});
+  }
+  bool Ask(QWidget* parent, const QString& title, const QString& text) override {
+    questions.push_back({title, text, parent});
+    return answer;
   }
   bool Open(const QString& target) override {
     opened.push_back(target);

@@ -2,8 +2,12 @@
 // differences shown; the command line's two jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <thread>
@@ -107,11 +111,23 @@ const KeepCase kKeepCases[] = {
       {Step::Save, "vorn.cfg", "v1"}, {Step::Save, "vorn.cfg", "v2"}, {Step::Save, "vorn.cfg", "v3"}},
      {{"vorn.cfg", {"v2", "v1"}}, {"renderer.cfg", {"r0"}}},
      {}},
-    {"beyond the size per emulator folder the oldest of any file goes",
+    {"over the folder's size the file taking the most bytes gives its oldest; the others keep theirs",
+     {50, 300},
+     {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Save, "vorn.cfg", "c"},
+      {Step::Edit, "renderer.cfg", k100a}, {Step::Save, "renderer.cfg", k100b}, {Step::Save, "renderer.cfg", k100c}},
+     {{"vorn.cfg", {"b", "a"}}, {"renderer.cfg", {k100b}}},
+     {}},
+    {"between files of equal bytes the oldest version goes",
      {50, 3 * (100 + kHeader)},
      {{Step::Edit, "vorn.cfg", k100a}, {Step::Save, "vorn.cfg", k100b}, {Step::Edit, "controller.cfg", k100c},
       {Step::Save, "controller.cfg", k100d}, {Step::Save, "vorn.cfg", k100e}, {Step::Save, "controller.cfg", k100f}},
      {{"vorn.cfg", {k100b}}, {"controller.cfg", {k100d, k100c}}},
+     {}},
+    {"the version just kept stays even when it alone is most of the bound",
+     {50, 150},
+     {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Save, "vorn.cfg", "c"},
+      {Step::Edit, "renderer.cfg", k100a}, {Step::Save, "renderer.cfg", k100b}},
+     {{"renderer.cfg", {k100a}}},
      {}},
     {"a file above the size bound is not kept, and the save says so",
      {50, 64},
@@ -195,6 +211,148 @@ TEST(History, TwoStoresKeepingAtOnceNumberEveryVersionApart) {
   }
   EXPECT_EQ(versions, 2u * kEach);
   EXPECT_EQ(ids.size(), 2u * kEach);
+}
+
+// Two saves of one file at the same moment: each keeps what it replaces, so
+// every content the file held becomes a version, or its save says it was
+// not (one that waited out another's hold); none is lost untold.
+TEST(History, SavesOfOneFileAtOnceKeepEveryContentItReplaced) {
+  TempDir emu, data;
+  HistoryStore store(data / "history", {1000, 20u << 20});
+  SetVersionSink(&store);
+  const std::string file = emu / "vorn.cfg";
+  WriteBytes(file, "start");
+  constexpr int kEach = 60;
+  std::atomic<int> notKept{0};
+  auto save = [&](char who) {
+    std::mt19937 random(who);
+    for (int n = 0; n < kEach; ++n) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+      KeepingVersions keeping(emu.App(), Writer::Setup);
+      EXPECT_TRUE(WriteFileBytes(file, who + std::to_string(n)));
+      notKept += static_cast<int>(keeping.NotKept().size());
+    }
+  };
+  std::thread first(save, 'a'), second(save, 'b');
+  first.join();
+  second.join();
+  SetVersionSink(nullptr);
+  std::multiset<std::string> kept;
+  const auto history = store.FindFile(emu.App(), "vorn.cfg");
+  ASSERT_TRUE(history);
+  for (const auto& v : history->versions) {
+    auto bytes = store.VersionBytes(emu.App(), "vorn.cfg", v.id);
+    ASSERT_TRUE(bytes) << v.id;
+    kept.insert(*bytes);
+  }
+  std::multiset<std::string> expected{"start"};
+  for (char who : {'a', 'b'})
+    for (int n = 0; n < kEach; ++n) expected.insert(who + std::to_string(n));
+  expected.erase(expected.find(ReadBytes(file)));  // the last save's bytes are the file's
+  EXPECT_EQ(kept.size() + static_cast<std::size_t>(notKept), expected.size());
+  EXPECT_TRUE(std::includes(expected.begin(), expected.end(), kept.begin(), kept.end()));
+  EXPECT_LE(notKept, kEach / 10);
+}
+
+TEST(History, KeepsOnlyTheEmulatorsConfigurationFiles) {
+  const struct {
+    const char* name;
+    bool kept;
+  } cases[] = {
+      {"vorn.cfg", true},
+      {"RENDERER.CFG", true},
+      {"glide_renderer.cfg", true},
+      {"cfg/11 Strider 2 (USA)_controller.cfg", true},
+      {"CFG/[!] Soul Edge {JP}_glide_renderer.cfg", true},
+      {"Vorn.exe", false},
+      {"VornFE.bat", false},
+      {"cfg/evil.sh", false},
+      {"cfg/_vorn.cfg", false},  // no game
+      {"cfg/a/b_vorn.cfg", false},
+      {"cfg/a:b_vorn.cfg", false},
+      {"../vorn.cfg", false},
+      {"cfg/../vorn.cfg", false},
+      {"roms/x_vorn.cfg", false},
+      {"vorn.cfg.bak", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsKeptName(c.name), c.kept) << c.name;
+}
+
+// The folder the history keeps `name`'s versions in.
+fs::path FileFolder(const fs::path& root, const std::string& name) {
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.path().filename() == "name" && ReadBytes(test::Utf8(e.path())) == name) return e.path().parent_path();
+  ADD_FAILURE() << "no folder for " << name;
+  return root;
+}
+
+// A planted or shared history: versions under any other name are listed
+// nowhere and never written back, and such a file is never kept.
+TEST(History, OtherNamesInTheHistoryAreIgnored) {
+  Fixture f;
+  fs::create_directories(f.emu.path() / "cfg");
+  WriteBytes(f.Path("vorn.cfg"), "v0");
+  f.Save("vorn.cfg", "v1");
+  const fs::path real = FileFolder(f.data.path() / "history", "vorn.cfg");
+  const std::string planted[] = {"Vorn.exe", "VornFE.bat", "cfg/evil.sh", "../x"};
+  for (const std::string& name : planted) {
+    const fs::path copy = real.parent_path() / ("planted" + std::to_string(&name - planted));
+    fs::copy(real, copy);
+    WriteBytes(test::Utf8(copy / "name"), name);
+  }
+  WriteBytes(f.Path("Vorn.exe"), "program");
+  WriteBytes(f.Path("cfg/evil.sh"), "script");
+  EXPECT_TRUE(f.Save("VornFE.bat", "batch").empty());  // saved under a scope: still none of the history's
+  f.Save("VornFE.bat", "batch again");
+
+  auto files = f.history.Files(f.emu.App());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, "vorn.cfg");
+  const std::string listed = ListHistory(f.history, f.emu.App()).out;
+  EXPECT_EQ(listed.substr(0, listed.find('\t')), "vorn.cfg");
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << listed;
+  for (const std::string& name : planted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(f.history.Restore(f.emu.App(), name, 1, true).outcome, RestoreOutcome::UnknownFile);
+    EXPECT_FALSE(f.history.VersionBytes(f.emu.App(), name, 1));
+  }
+  EXPECT_EQ(ReadBytes(f.Path("Vorn.exe")), "program");
+  EXPECT_EQ(ReadBytes(f.Path("VornFE.bat")), "batch again");
+  EXPECT_EQ(ReadBytes(f.Path("cfg/evil.sh")), "script");
+  EXPECT_FALSE(fs::exists(f.emu.path().parent_path() / "x"));
+}
+
+// What a killed save leaves is swept when the folder is next pruned, once
+// no save can still be writing it; a planted id too long to count on is
+// passed over rather than numbering the next version past what is listed.
+TEST(History, PruningSweepsOldTemporariesAndPassesOverIdsOutOfRange) {
+  Fixture f;
+  WriteBytes(f.Path("vorn.cfg"), "0");
+  f.Save("vorn.cfg", "1");
+  const fs::path folder = FileFolder(f.data.path() / "history", "vorn.cfg");
+  const fs::path old = folder / "000000000007.version.vornfe-0123abcd-0.tmp";
+  const fs::path young = folder / "000000000008.version.vornfe-4567cdef-0.tmp";
+  WriteBytes(test::Utf8(old), std::string(5000, 'x'));
+  WriteBytes(test::Utf8(young), std::string(5000, 'y'));
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+  WriteBytes(test::Utf8(folder / "999999999999999999.version"), "2026-12-15T14:05:09\tsetup\nplanted");
+
+  EXPECT_TRUE(f.Save("vorn.cfg", "2").empty());
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(young));
+  auto file = f.history.FindFile(f.emu.App(), "vorn.cfg");
+  ASSERT_TRUE(file);
+  std::vector<std::uint64_t> ids;
+  for (const auto& v : file->versions) ids.push_back(v.id);
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{2, 1}));
+  EXPECT_EQ(f.Kept("vorn.cfg"), (std::vector<std::string>{"1", "0"}));
+
+  // The largest id that counts: no id after it can be listed, so nothing is
+  // kept and the save says so.
+  WriteBytes(test::Utf8(folder / "99999999999999999.version"), "2026-12-15T14:05:09\tsetup\nlast");
+  EXPECT_EQ(f.Save("vorn.cfg", "3"), std::vector<std::string>{f.Path("vorn.cfg")});
+  EXPECT_EQ(ReadBytes(f.Path("vorn.cfg")), "3");
+  EXPECT_EQ(f.Kept("vorn.cfg"), (std::vector<std::string>{"last", "1", "0"}));
 }
 
 TEST(History, KeepsOnlyUnderAScopeAndNamesTheOutermostWriter) {
@@ -327,9 +485,9 @@ TEST(History, CommandLineListsVersionsAndRestoresOne) {
   CommandOutput list = ListHistory(f.history, f.emu.App());
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out,
-            "cfg/11 Strider 2 (USA)_vorn.cfg\t1\t2026-12-15T14:05:09\tsetup\n"
             "controller.cfg\t3\t2026-12-15T14:05:09\tcontroller\n"
-            "controller.cfg\t2\t2026-12-15T14:05:09\tlaunch\n");
+            "controller.cfg\t2\t2026-12-15T14:05:09\tlaunch\n"
+            "cfg/11 Strider 2 (USA)_vorn.cfg\t1\t2026-12-15T14:05:09\tsetup\n");
 
   struct {
     std::string file, version;
