@@ -460,7 +460,9 @@ void FormMain::ApplyGameList(GameList list, bool selectStoredGame) {
   // searched in its tooltip.
   const std::optional<std::string> note = EmptyListNote(appPath_, store_, cmbGames_->count());
   cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
-  cmbGames_->setToolTip(Q(note.value_or(std::string())));
+  std::string tip = note.value_or(std::string());
+  if (auto dropped = DroppedGameListNote(catalogue_, appPath_)) tip += (tip.empty() ? "" : "\n") + *dropped;
+  cmbGames_->setToolTip(Q(tip));
   // Selecting the first entry runs the selection handling; an emptied list
   // runs it for no selection, which clears the preview.
   if (!items.isEmpty()) cmbGames_->setCurrentIndex(0);
