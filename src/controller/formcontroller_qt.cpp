@@ -84,11 +84,10 @@ FormController::FormController(const ConfigLocation& where, Desktop& desktop, QW
   area_->addWidget(frmCombos_);
   outer->addLayout(area_);
   outer->addWidget(BuildBottomRow());
+  // Enter presses a focused push button ("Close" discards, a layout applies);
+  // elsewhere on the main area it is "Accept". The dialog opens on its first
+  // control, not on "Accept", where Space would write the file at once.
   TabInLayoutOrder(this);
-  // While the main area shows, Enter is "Accept" wherever the focus is; the
-  // panel's own buttons keep it (Enter on its text boxes is a new line).
-  LeaveEnterToDefault(main_);
-  LeaveEnterToDefault(lblCredits_);
 
   // The key lists' Click rule, for choices by anyone; connected after the
   // lists got their model so that its first selection stores nothing.
@@ -401,7 +400,7 @@ void FormController::SoulEdgeClicked() {
 void FormController::ShowCombos(bool shown) {
   area_->setCurrentWidget(shown ? frmCombos_ : main_);
   // The definitions are what the panel is opened for; back on the main area
-  // the focus returns to the button that opened it, which leaves Enter to "Accept".
+  // the focus returns to the button that opened it.
   if (shown) {
     txtCombos_->setFocus();
   } else {

@@ -1,11 +1,13 @@
 #include "formkit/controls_qt.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -75,6 +77,16 @@ class DropDownStyle : public QProxyStyle {
 
 }  // namespace
 
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+  // The opened list highlights its own row, which Qt moves only for keys it
+  // handles itself; a change of the entry by anyone else must move it too,
+  // or Enter would go back to the old row.
+  connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
+    if (!styled_ || !view()->isVisible() || row < 0) return;
+    view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+  });
+}
+
 void DropDownList::showPopup() {
   if (!styled_) {
     // Set at the first opening, before the list is made: a style of its own
@@ -83,9 +95,37 @@ void DropDownList::showPopup() {
     auto* style = new DropDownStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(this);
     setStyle(style);
+    view()->installEventFilter(this);
   }
   if (opening_) opening_();
   QComboBox::showPopup();
+}
+
+bool DropDownList::eventFilter(QObject* watched, QEvent* event) {
+  // Qt's opened list closes on Enter while the key is still being matched
+  // against shortcuts, so the window's own Enter fires as well. Taking the
+  // shortcut check keeps the key from the window; the key press then closes
+  // the list here, as Qt would have.
+  const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+  if (key && watched == view() && view()->isVisible()) {
+    const int code = static_cast<QKeyEvent*>(event)->key();
+    if (code == Qt::Key_Return || code == Qt::Key_Enter) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) ChooseHighlighted();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
+}
+
+void DropDownList::ChooseHighlighted() {
+  const QModelIndex index = view()->currentIndex();
+  if (!index.isValid() || !(index.flags() & Qt::ItemIsEnabled)) return;
+  hidePopup();
+  const int row = index.row();
+  if (row != currentIndex()) setCurrentIndex(row);
+  emit activated(row);
+  emit textActivated(itemText(row));
 }
 
 DialogFoot AddDialogFoot(QDialog* dialog, QBoxLayout* layout, const char* resetName) {

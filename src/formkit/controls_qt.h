@@ -38,13 +38,23 @@ QComboBox* NewList(QWidget* parent, const QString& name, std::span<const char* c
 // allows). The opened list (a window of its own, with a list view and scroll
 // bars) is made when it first opens, not with the window; each opening runs
 // `OnOpening`'s work first, such as fitting the list to its entries.
+//
+// The opened list keeps the keys a person types into it: Enter closes it on
+// the highlighted row and reaches no shortcut of the window (a window-wide
+// Enter comes with the next press), and a change of the box's entry while it
+// is open (a search by initial, say) moves the highlighted row with it.
 class DropDownList : public QComboBox {
  public:
-  explicit DropDownList(QWidget* parent = nullptr) : QComboBox(parent) {}
+  explicit DropDownList(QWidget* parent = nullptr);
   void OnOpening(std::function<void()> work) { opening_ = std::move(work); }
   void showPopup() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void ChooseHighlighted();  // closes the opened list on its highlighted row
+
   std::function<void()> opening_;
   bool styled_ = false;
 };

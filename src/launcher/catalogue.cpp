@@ -216,7 +216,14 @@ Catalogue MakeCatalogue(const std::string& vornVer, const std::vector<std::strin
     if (catalogue.filled < kCatalogueSlots) catalogue.entries[catalogue.filled++] = entry;
   };
   for (const auto& entry : BuiltInTable(vornVer)) put(entry);
-  for (const auto& line : extraLines) put(line);
+  for (const auto& line : extraLines) {
+    if (catalogue.filled == kCatalogueSlots) {
+      catalogue.extraLinesLeft = true;
+      break;
+    }
+    put(line);
+    ++catalogue.extraLinesTaken;
+  }
   return catalogue;
 }
 
@@ -224,12 +231,21 @@ Catalogue BuildCatalogue(const std::string& vornVer, const std::string& appPath)
   std::vector<std::string> extra;
   std::string listFile = appPath + emu::kGameListFile;
   if (FileExists(listFile)) {
-    // Lines past the last free position are dropped anyway: they are not read.
+    // Lines past the last free position are dropped anyway: one of them is
+    // read, to tell that there are some; the rest are not.
     std::size_t builtIn = BuiltInTable(vornVer).size();
     std::size_t usable = builtIn < kCatalogueSlots ? kCatalogueSlots - builtIn : 0;
-    if (auto lines = ReadTextLines(listFile, usable)) extra = std::move(*lines);
+    if (auto lines = ReadTextLines(listFile, usable + 1)) extra = std::move(*lines);
   }
   return MakeCatalogue(vornVer, extra);
+}
+
+std::optional<std::string> DroppedGameListNote(const Catalogue& catalogue, const std::string& appPath) {
+  if (!catalogue.extraLinesLeft) return std::nullopt;
+  return "Only the first " + std::to_string(catalogue.extraLinesTaken) + " lines of " +
+         ResolvePath(appPath + emu::kGameListFile) + " are listed: the game list holds at most " +
+         std::to_string(kCatalogueSlots) + " entries, " + std::to_string(catalogue.filled - catalogue.extraLinesTaken) +
+         " of them built in.";
 }
 
 std::string EntryAt(const Catalogue& catalogue, int position) {

@@ -22,6 +22,8 @@ inline constexpr int kCatalogueSlots = 200;
 struct Catalogue {
   std::array<std::string, kCatalogueSlots> entries;
   int filled = 0;
+  int extraLinesTaken = 0;     // "gamelist.txt" lines that found a position
+  bool extraLinesLeft = false;  // and whether any line was left without one
 };
 
 // True for the releases before 1.0 and any unknown one: they share the
@@ -32,12 +34,17 @@ bool UsesFirstTable(const std::string& vornVer);
 std::vector<std::string> BuiltInTable(const std::string& vornVer);
 
 // The built-in table followed by `extraLines` unchanged; lines that would go
-// beyond position 200 are dropped.
+// beyond position 200 are dropped, and the catalogue says so.
 Catalogue MakeCatalogue(const std::string& vornVer, const std::vector<std::string>& extraLines);
 
 // MakeCatalogue with the lines of AppPath + "gamelist.txt" when that file is
-// non-empty.
+// non-empty. Of the lines past position 200 only the first is read, enough to
+// know there are any.
 Catalogue BuildCatalogue(const std::string& vornVer, const std::string& appPath);
+
+// What a person is told when "gamelist.txt" lines were dropped: which lines
+// are listed and why the rest are not. nullopt when every line is listed.
+std::optional<std::string> DroppedGameListNote(const Catalogue& catalogue, const std::string& appPath);
 
 // The entry at a position 1..200; empty outside that range.
 std::string EntryAt(const Catalogue& catalogue, int position);

@@ -415,7 +415,11 @@ void FormMain::OnListChanged() {
   // searched in its tooltip.
   const std::optional<std::string>& note = session_->EmptyNote();
   cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
-  cmbGames_->setToolTip(Q(note.value_or(std::string())));
+  std::string tip = note.value_or(std::string());
+  if (auto dropped = DroppedGameListNote(session_->GameCatalogue(), session_->AppPath()))
+    tip += (tip.empty() ? "" : "
+") + *dropped;
+  cmbGames_->setToolTip(Q(tip));
   ApplyListState();  // the list and "Play" enabled by what it holds
 }
 

@@ -107,8 +107,10 @@ int ListRecorded(Job& job, const std::string& recordsFile, RecordList which) {
 }
 
 int ListGames(Job& job) {
-  const auto texts = ListedGames(job.appPath, *job.store);
+  const GameList list = ListedGames(job.appPath, *job.store);
+  const auto& texts = list.texts;
   for (const auto& text : texts) Print(stdout, text);
+  if (auto note = DroppedGameListNote(list.catalogue, job.appPath)) Print(stderr, "vornfe: " + *note);
   if (auto note = EmptyListNote(job.appPath, *job.store, static_cast<int>(texts.size()))) Print(stderr, "vornfe: " + *note);
   return 0;
 }

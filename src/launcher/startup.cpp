@@ -90,9 +90,9 @@ bool WarmUpWine(const std::string& appPath, const SettingsStore& store) {
   return true;
 }
 
-std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store) {
+GameList ListedGames(const std::string& appPath, const SettingsStore& store) {
   const std::string vornVer = HoldsEmulator(appPath) ? DetectVornVersion(appPath) : kDefaultVornVer;
-  return FillGameList(vornVer, appPath, store).texts;
+  return FillGameList(vornVer, appPath, store);
 }
 
 std::optional<std::string> EmptyListNote(const std::string& appPath, const SettingsStore& store, int count) {

@@ -8,6 +8,7 @@
 #include "common/detection.h"
 #include "common/preferences.h"
 #include "common/settings_store.h"
+#include "launcher/catalogue.h"
 
 namespace vorn {
 
@@ -64,8 +65,8 @@ std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::
 // wait for it. True when it was started.
 bool WarmUpWine(const std::string& appPath, const SettingsStore& store);
 
-// The game list texts the window shows for this folder and store.
-std::vector<std::string> ListedGames(const std::string& appPath, const SettingsStore& store);
+// The game list the window shows for this folder and store.
+GameList ListedGames(const std::string& appPath, const SettingsStore& store);
 // Why a list of `count` entries is empty when "List Only Available Roms" is
 // on: the roms folder searched and the filter; nullopt otherwise.
 std::optional<std::string> EmptyListNote(const std::string& appPath, const SettingsStore& store, int count);

@@ -17,6 +17,7 @@
 #include "common/files.h"
 #include "common/qtext_qt.h"
 #include "controller/key_tables.h"
+#include "controller/layouts.h"
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
 #include "formkit/layout_check.h"
@@ -432,8 +433,9 @@ TEST_F(FormControllerTest, AGlobalFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(ReadBytes(dir / "cfg/Game_controller.cfg"), "k7\r\n");
 }
 
-// While the main area shows, Enter is "Accept" wherever the focus is: the
-// graphical player and auto-fire buttons neither swallow it nor toggle.
+// While the main area shows, Enter is "Accept" wherever the focus is but on
+// a push button: the graphical player and auto-fire buttons neither swallow
+// it nor toggle.
 TEST_F(FormControllerTest, EnterAcceptsWhereverTheFocusIsOnTheMainArea) {
   struct Case {
     const char* what;
@@ -447,10 +449,12 @@ TEST_F(FormControllerTest, EnterAcceptsWhereverTheFocusIsOnTheMainArea) {
        }},
       {"Player 1", [](QWidget* f) { Find<QWidget>(f, "optPlayer(0)")->setFocus(); }},
       {"auto-fire box", [](QWidget* f) { Find<QWidget>(f, "Check1(0)")->setFocus(); }},
-      {"Combos", [](QWidget* f) { Find<QWidget>(f, "btnCombos")->setFocus(); }},
-      {"Soul Edge", [](QWidget* f) { Find<QWidget>(f, "btnSoulEdge")->setFocus(); }},
-      {"a layout", [](QWidget* f) { Find<QWidget>(f, "btnDefault(3)")->setFocus(); }},
       {"Auto Fire All", [](QWidget* f) { Find<QWidget>(f, "chkAutoFire")->setFocus(); }},
+      {"a key list", [this](QWidget* f) { Key(f, 12)->setFocus(); }},
+      {"a layout, then a list", [this](QWidget* f) {
+         Find<QWidget>(f, "btnDefault(3)")->setFocus();
+         Key(f, 0)->setFocus();
+       }},
   };
   for (const Case& c : cases) {
     auto f = Open();
@@ -466,8 +470,61 @@ TEST_F(FormControllerTest, EnterAcceptsWhereverTheFocusIsOnTheMainArea) {
   }
 }
 
-// "&Combos" puts the focus in the definitions; "<< &Back" returns to a main
-// area where Enter is "Accept" and never opens the panel again.
+// Enter on a focused push button presses that button: "Close" discards, a
+// layout or "Soul Edge" changes the lists and the dialog stays, "&Combos"
+// opens its panel.
+TEST_F(FormControllerTest, EnterPressesTheFocusedPushButton) {
+  std::filesystem::create_directories(dir.path() / "cfg");
+  const std::string global = Crlf({"[player1]", "coin=k6"});
+  const std::string own = Crlf({"[player1]", "coin=k7"});
+  struct Case {
+    const char* button;
+    bool closes;
+    std::function<void(QWidget*)> check;  // what the button did
+  } cases[] = {
+      {"btnClose", true, [](QWidget* f) { EXPECT_EQ(static_cast<QDialog*>(f)->result(), QDialog::Rejected); }},
+      {"btnDefault(3)", false,
+       [this](QWidget* f) {
+         const ControllerSettings::Slots sw = LayoutAssignment(0, 3);
+         for (int i = 0; i < kSlotCount; ++i) EXPECT_EQ(Key(f, i)->currentIndex(), sw[i]) << i;
+       }},
+      {"btnSoulEdge", false, [this](QWidget* f) { EXPECT_EQ(Key(f, 19)->currentText(), QStringLiteral("F")); }},
+      {"btnCombos", false, [](QWidget* f) { EXPECT_TRUE(Find<QWidget>(f, "frmCombos")->isVisible()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    WriteBytes(dir / "controller.cfg", global);
+    WriteBytes(dir / "cfg/Game_controller.cfg", own);
+    auto f = Open(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    Pick(f.get(), 18, "D");       // "Soul Edge" takes the entry after it
+    Click(f.get(), "chkAutoFire");  // a change "Close" must not write
+    auto* button = Find<QWidget>(f.get(), c.button);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(f->isVisible(), !c.closes);
+    c.check(f.get());
+    EXPECT_EQ(ReadBytes(dir / "controller.cfg"), global);
+    EXPECT_EQ(ReadBytes(dir / "cfg/Game_controller.cfg"), own);
+  }
+}
+
+// The dialog opens on its first control in reading order, not on "Accept":
+// Space at once writes nothing.
+TEST_F(FormControllerTest, OpensOnTheFirstControlAndSpaceWritesNothing) {
+  auto f = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->objectName(), QStringLiteral("optPlayer(0)"));
+  QTest::keyClick(focused, Qt::Key_Space);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(dir / "controller.cfg"));
+  EXPECT_TRUE(Find<QAbstractButton>(f.get(), "optPlayer(0)")->isChecked());
+}
+
+// "&Combos" puts the focus in the definitions; "<< &Back" returns it to
+// "&Combos", and Enter on a list of the main area is "Accept".
 TEST_F(FormControllerTest, TheCombosPanelTakesTheFocusAndBackLeavesEnterToAccept) {
   for (bool byKeys : {true, false}) {
     WriteBytes(dir / "controller.cfg", Crlf({"[player1]", "coin=k6"}));
@@ -491,9 +548,9 @@ TEST_F(FormControllerTest, TheCombosPanelTakesTheFocusAndBackLeavesEnterToAccept
       Click(f.get(), "btnBack");
     }
     ASSERT_TRUE(test::WaitFor([&] { return !panel->isVisible(); })) << byKeys;
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr) << byKeys;
-    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(f.get(), "btnCombos")) << byKeys;
+    Key(f.get(), 3)->setFocus();
+    QTest::keyClick(Key(f.get(), 3), Qt::Key_Return);
     EXPECT_FALSE(panel->isVisible()) << byKeys;
     EXPECT_EQ(f->result(), QDialog::Accepted) << byKeys;
     EXPECT_NE(ReadBytes(dir / "controller.cfg").find("1=d"), std::string::npos) << byKeys;

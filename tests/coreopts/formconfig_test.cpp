@@ -375,35 +375,34 @@ TEST(FormConfig, UnwritableFileIsReportedThenTheDialogCloses) {
 namespace vorn {
 namespace {
 
-// Tab walks the dialog as it reads: the option rows left to right, each
-// number box right after its caption, then the roms folder and its "..."
-// button, the list switch, and the buttons along the bottom.
+// Tab walks the dialog as it reads, row by row across both columns, each
+// number box right after its caption; then the roms folder and its "..."
+// button, the list switch, and the buttons along the bottom. The dialog opens
+// on the first option.
 TEST(FormConfig, TabFollowsReadingOrder) {
-  for (const char* release : {"0.5", "1.02"}) {
+  const std::vector<std::string> foot{"txtPath", "Command3", "Check2", "Command4", "Command1", "Command2"};
+  const struct {
+    const char* release;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"0.5",
+       {"Check1(0)", "Check1(6)", "Check1(1)", "Check1(7)", "Check1(2)", "Text1(2)", "Check1(8)", "Text1(8)",
+        "Check1(3)", "Check1(9)", "Check1(4)", "Text1(4)", "Check1(10)", "Check1(5)", "Check1(11)", "Text1(11)",
+        "Check1(12)"}},
+      {"1.02",
+       {"Check1(0)", "Check1(10)", "Check1(1)", "Check1(2)", "Text1(2)", "Check1(3)", "Check1(4)", "Text1(4)",
+        "Check1(5)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
     Fixture fx;
-    FormConfig form(fx.where, release, fx.store, fx.desktop);
-    std::vector<QString> chain;
-    QWidget* first = Check1(&form, 0);
-    QWidget* w = first;
-    do {
-      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&form) && w->window() == &form)
-        chain.push_back(w->objectName());
-      w = w->nextInFocusChain();
-    } while (w != first && chain.size() < 100);
-    auto at = [&](const QString& name) { return std::find(chain.begin(), chain.end(), name) - chain.begin(); };
-
-    const std::vector<QString> tail{QStringLiteral("txtPath"), QStringLiteral("Command3"), QStringLiteral("Check2"),
-                                    QStringLiteral("Command4"), QStringLiteral("Command1"), QStringLiteral("Command2")};
-    ASSERT_GE(chain.size(), tail.size()) << release;
-    EXPECT_EQ(std::vector<QString>(chain.end() - static_cast<std::ptrdiff_t>(tail.size()), chain.end()), tail) << release;
-    for (int i : {2, 4, 8, 11}) {
-      QLineEdit* number = Text1(&form, i);
-      if (!number->isVisibleTo(&form)) continue;
-      EXPECT_EQ(at(number->objectName()), at(Check1(&form, i)->objectName()) + 1) << release << " box " << i;
-    }
-    // The first row: the top box of the left column, then that of the right.
-    const int rightTop = std::string(release) == "0.5" ? 6 : 10;
-    EXPECT_EQ(at(Check1(&form, rightTop)->objectName()), 1) << release;
+    FormConfig form(fx.where, c.release, fx.store, fx.desktop);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), Check1(&form, 0));
+    std::vector<std::string> expected = c.options;
+    expected.insert(expected.end(), foot.begin(), foot.end());
+    EXPECT_EQ(test::TabCycle(Check1(&form, 0)), expected);
   }
 }
 

@@ -95,6 +95,18 @@ grep -qxF "vornfe: No rom archive found in $emu/roms/ and \"List Only Available 
   || fail "--list did not say why the list is empty: $(cat "$tmp/err")"
 store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$tmp/elsewhere"
 
+# gamelist.txt lines past the list's 200th entry are not listed, and --list
+# says so on standard error.
+for i in $(seq 1 140); do printf '%d Extra %d|extra%d\r\n' $((100 + i)) "$i" "$i"; done > "$emu/gamelist.txt"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu"
+out=$("$vornfe" --list 2>"$tmp/err") || fail "--list with a long gamelist.txt failed"
+[ "$(printf '%s\n' "$out" | wc -l)" = 200 ] || fail "--list did not list 200 entries: $(printf '%s\n' "$out" | wc -l)"
+[ "$(printf '%s\n' "$out" | tail -n 1)" = "229 Extra 129" ] || fail "--list did not end at the 200th entry"
+[ "$(cat "$tmp/err")" = "vornfe: Only the first 129 lines of $emu/gamelist.txt are listed: the game list holds at most 200 entries, 71 of them built in." ] \
+  || fail "--list did not say which gamelist.txt lines are left out: $(cat "$tmp/err")"
+rm "$emu/gamelist.txt"
+store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$tmp/elsewhere"
+
 # Without a display: exactly one line, and no core dump left behind.
 [ "$(cd "$tmp" && "$vornfe" 2>&1 | wc -l)" = 1 ] || fail "more than one line without a display"
 [ -z "$(find "$tmp" -maxdepth 1 -name 'core*')" ] || fail "a core file was written"

@@ -1,9 +1,13 @@
-// The keyboard rules of the kit: Tab in the layout's order, Enter left to the
-// default button, and a list's re-choice counted as a choice.
+// The keyboard rules of the kit: Tab in reading order and the opening focus,
+// Enter left to the default button, the opened drop-down list's keys, and a
+// list's re-choice counted as a choice.
 #include "formkit/keys_qt.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "formkit/choice_qt.h"
+#include "formkit/controls_qt.h"
 #include "formkit/form_test_util.h"
 
 namespace vorn {
@@ -62,33 +67,154 @@ TEST(TabInLayoutOrder, FollowsTheLayoutNotTheOrderTheControlsWereMade) {
                                                                  "rightList", "accept", "cancel"}));
 }
 
-TEST(LeaveEnterToDefault, EnterOnAFocusedButtonPressesTheDefaultOne) {
-  struct Case {
-    const char* what;
-    bool toggle;  // made by NewToggleButton, else a plain button given to LeaveEnterToDefault
-  } cases[] = {{"toggle", true}, {"plain", false}};
-  for (const Case& c : cases) {
+// Columns built as grids side by side are read across, row by row; an option
+// group is one stop, on its checked button, whichever member Qt last focused.
+TEST(TabInLayoutOrder, ColumnsAreReadRowByRowAndAnOptionGroupIsOneStop) {
+  for (bool buttonGroup : {true, false}) {
+    SCOPED_TRACE(buttonGroup ? "button group" : "auto-exclusive");
     QDialog dialog;
-    auto* layout = new QHBoxLayout(&dialog);
-    auto* accept = new QPushButton(QStringLiteral("Accept"), &dialog);
-    accept->setDefault(true);
-    QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QPushButton* other = c.toggle ? NewToggleButton(&dialog, QStringLiteral("other"), QStringLiteral("On"))
-                                  : new QPushButton(QStringLiteral("Other"), &dialog);
-    int pressed = 0;
-    QObject::connect(other, &QPushButton::clicked, &dialog, [&] { ++pressed; });
-    layout->addWidget(other);
+    QWidget* leftTop = Named(new QCheckBox(&dialog), "leftTop");
+    QWidget* leftBox = Named(new QCheckBox(&dialog), "leftBox");
+    QWidget* leftText = Named(new QLineEdit(&dialog), "leftText");
+    QWidget* rightList = Named(new QComboBox(&dialog), "rightList");
+    auto* options = new QWidget(&dialog);  // the group's own parent, as auto-exclusive buttons need
+    auto* optionRow = new QHBoxLayout(options);
+    QPushButton* low = NewToggleButton(options, QStringLiteral("low"), QStringLiteral("16"));
+    QPushButton* high = NewToggleButton(options, QStringLiteral("high"), QStringLiteral("32"));
+    optionRow->addWidget(low);
+    optionRow->addWidget(high);
+    if (buttonGroup) {
+      auto* group = new QButtonGroup(&dialog);
+      group->addButton(low);
+      group->addButton(high);
+    } else {
+      low->setAutoExclusive(true);
+      high->setAutoExclusive(true);
+    }
+    high->setChecked(true);
+    auto* accept = Named(new QPushButton(QStringLiteral("Accept"), &dialog), "accept");
+
+    auto* left = new QGridLayout;
+    left->addWidget(leftTop, 0, 0);
+    left->addWidget(leftBox, 1, 0);
+    left->addWidget(leftText, 1, 1);
+    auto* right = new QGridLayout;
+    right->addWidget(rightList, 1, 0);
+    right->addWidget(options, 0, 0);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addSpacing(16);
+    columns->addLayout(right);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(columns);
     layout->addWidget(accept);
-    if (!c.toggle) LeaveEnterToDefault(&dialog);
+
+    TabInLayoutOrder(&dialog);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    other->setFocus();
-    QTest::keyClick(other, Qt::Key_Space);  // Space still presses it
-    EXPECT_EQ(pressed, 1) << c.what;
-    QTest::keyClick(other, Qt::Key_Return);
-    EXPECT_EQ(pressed, 1) << c.what;
-    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.what;
+    EXPECT_EQ(QApplication::focusWidget(), leftTop);
+    EXPECT_EQ(test::TabCycle(leftTop),
+              (std::vector<std::string>{"leftTop", "high", "leftBox", "leftText", "rightList", "accept"}));
+
+    // Focused by the program, the unchecked option does not keep the stop.
+    low->setFocus();
+    leftTop->setFocus();
+    EXPECT_EQ(test::TabCycle(leftTop),
+              (std::vector<std::string>{"leftTop", "high", "leftBox", "leftText", "rightList", "accept"}));
+
+    // The arrow keys choose within the group, and the stop follows the choice.
+    high->setFocus();
+    QTest::keyClick(high, Qt::Key_Left);
+    EXPECT_TRUE(low->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), low);
+    EXPECT_EQ(test::TabCycle(leftTop),
+              (std::vector<std::string>{"leftTop", "low", "leftBox", "leftText", "rightList", "accept"}));
+    high->click();
+    EXPECT_EQ(test::TabCycle(leftTop),
+              (std::vector<std::string>{"leftTop", "high", "leftBox", "leftText", "rightList", "accept"}));
   }
+}
+
+// Qt would open a dialog whose first stop is a push button on its default
+// button, where Space accepts at once.
+TEST(TabInLayoutOrder, TheDialogOpensOnItsFirstControl) {
+  QDialog dialog;
+  auto* layout = new QHBoxLayout(&dialog);
+  QPushButton* first = NewToggleButton(&dialog, QStringLiteral("first"), QStringLiteral("On"));
+  auto* accept = new QPushButton(QStringLiteral("Accept"), &dialog);
+  accept->setDefault(true);
+  QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
+  layout->addWidget(first);
+  layout->addWidget(accept);
+  TabInLayoutOrder(&dialog);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(first->isChecked());
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+// A graphical check box or option button leaves Enter to the default button.
+TEST(NewToggleButton, LeavesEnterToTheDefaultButton) {
+  QDialog dialog;
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* accept = new QPushButton(QStringLiteral("Accept"), &dialog);
+  accept->setDefault(true);
+  QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QPushButton* toggle = NewToggleButton(&dialog, QStringLiteral("toggle"), QStringLiteral("On"));
+  layout->addWidget(toggle);
+  layout->addWidget(accept);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  toggle->setFocus();
+  QTest::keyClick(toggle, Qt::Key_Space);  // Space still presses it
+  EXPECT_TRUE(toggle->isChecked());
+  QTest::keyClick(toggle, Qt::Key_Return);
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A window whose Enter is a window-wide shortcut, as "Play" is: while the list
+// is open Enter only closes it on the highlighted row, and the highlight
+// follows the entry the program chooses meanwhile (a search by initial).
+TEST(DropDownList, TheOpenedListKeepsEnterAndItsHighlightFollowsTheEntry) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* list = new DropDownList(&window);
+  list->addItems({QStringLiteral("1 Alpha"), QStringLiteral("2 Beta"), QStringLiteral("3 Gamma"),
+                  QStringLiteral("4 Delta")});
+  layout->addWidget(list);
+  int launched = 0;
+  auto* enter = new QAction(&window);
+  enter->setShortcut(QKeySequence(Qt::Key_Return));
+  QObject::connect(enter, &QAction::triggered, &window, [&] { ++launched; });
+  window.addAction(enter);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  list->setFocus();
+
+  auto open = [list] {
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    return test::WaitFor([list] { return list->view()->isVisible(); }, 2000);
+  };
+  ASSERT_TRUE(open());
+  QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  EXPECT_TRUE(test::WaitFor([list] { return !list->view()->isVisible(); }, 2000));
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(launched, 0);
+  QTest::keyClick(list, Qt::Key_Return);  // closed, Enter is the window's
+  EXPECT_EQ(launched, 1);
+
+  ASSERT_TRUE(open());
+  list->setCurrentIndex(3);
+  EXPECT_EQ(list->view()->currentIndex().row(), 3);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  EXPECT_TRUE(test::WaitFor([list] { return !list->view()->isVisible(); }, 2000));
+  EXPECT_EQ(list->currentIndex(), 3);
+  EXPECT_EQ(launched, 1);
 }
 
 TEST(OnChoice, RunsOncePerChoiceTheShownEntryIncluded) {

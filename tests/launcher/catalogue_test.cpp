@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "common/platform/platform.h"
 #include "testutil.h"
@@ -140,6 +141,31 @@ TEST(Catalogue, HoldsAtMost200Entries) {
   auto texts = GameListTexts(catalogue, false, "");
   ASSERT_EQ(texts.size(), 200u);
   EXPECT_EQ(texts.back(), "Line 129");
+}
+
+// Lines past position 200 are dropped, but never without a word; a list that
+// fills the last position exactly drops nothing.
+TEST(Catalogue, DroppedGameListLinesAreTold) {
+  const struct {
+    int lines;
+    std::optional<std::string> note;  // "%" stands for the file
+  } cases[] = {
+      {1, std::nullopt},
+      {129, std::nullopt},
+      {130, "Only the first 129 lines of % are listed: the game list holds at most 200 entries, 71 of them built in."},
+      {5000, "Only the first 129 lines of % are listed: the game list holds at most 200 entries, 71 of them built in."},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string file;
+    for (int i = 1; i <= c.lines; ++i) file += std::to_string(100 + i) + " Game|g" + std::to_string(i) + "\r\n";
+    WriteBytes(dir / "GAMELIST.txt", file);
+    const Catalogue catalogue = BuildCatalogue("1.1", dir.App());
+    EXPECT_EQ(catalogue.filled, std::min(200, 71 + c.lines)) << c.lines;
+    std::optional<std::string> expected = c.note;
+    if (expected) expected->replace(expected->find('%'), 1, dir / "GAMELIST.txt");
+    EXPECT_EQ(DroppedGameListNote(catalogue, dir.App()), expected) << c.lines;
+  }
 }
 
 TEST(Catalogue, RomSetPresence) {

@@ -476,6 +476,32 @@ TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
   EXPECT_EQ(l.store.Get("Settings", "ListAvailableGames"), "1");
 }
 
+// Lines of gamelist.txt past the 200th entry are left out, and the list's
+// tooltip says so, beside the reason an emptied list gives.
+TEST(FormMain, GameListLinesLeftOutAreToldInTheListsTooltip) {
+  TempDir dir;
+  MakeEmulator(dir);
+  std::string lines;
+  for (int i = 1; i <= 180; ++i) lines += std::to_string(100 + i) + " Extra|extra" + std::to_string(i) + "\r\n";
+  WriteBytes(dir / "gamelist.txt", lines);
+  Launcher l(dir);
+  l.window.Startup();
+  ASSERT_EQ(l.Games()->count(), 200);
+  const std::string note = "Only the first 174 lines of " + dir / "gamelist.txt" +
+                           " are listed: the game list holds at most 200 entries, 26 of them built in.";
+  EXPECT_EQ(S(l.Games()->toolTip()), note);
+
+  OnDialog("formConfig", [](QDialog* d) {
+    d->findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(true);
+    d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  });
+  l.Action("mnuOptionsSetup")->trigger();
+  ASSERT_EQ(l.Games()->count(), 0);
+  const std::string tip = S(l.Games()->toolTip());
+  EXPECT_EQ(tip.rfind("No rom archive found in ", 0), 0u) << tip;
+  EXPECT_TRUE(tip.ends_with("\n" + note)) << tip;
+}
+
 TEST(FormMain, ControllerSetupOpensTheControllerDialogOnTheSelectedGame) {
   TempDir dir;
   MakeEmulator(dir);
@@ -641,6 +667,32 @@ TEST(FormMain, TitleInitialSearchesWhileTheListIsOpenAndAccentedInitialsSearch) 
     EXPECT_EQ(games->currentText(), QStringLiteral("27 \u00C9clair Fighters"));
     if (open) games->hidePopup();
   }
+}
+
+// In the opened list an initial moves the highlighted row, and Enter closes
+// the list on it without launching; "Play" comes with the next Enter.
+TEST(FormMain, EnterInTheOpenedListChoosesTheHighlightedGameAndLaunchesNothing) {
+  TempDir dir;
+  MakeEmulator(dir);
+  Launcher l(dir);
+  l.window.Startup();
+  l.window.show();
+  l.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&l.window));
+  QComboBox* games = l.Games();
+  games->setCurrentIndex(10);  // "11 Strider 2 (USA)"
+  games->setFocus();
+  QTest::keyClick(games, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(test::WaitFor([&] { return games->view()->isVisible(); }));
+  QTest::keyClick(games->view(), Qt::Key_S);
+  EXPECT_EQ(games->view()->currentIndex().row(), 14);  // "15 Sonic Wings Limited (JP)"
+  QTest::keyClick(games->view(), Qt::Key_Return);
+  EXPECT_TRUE(test::WaitFor([&] { return !games->view()->isVisible(); }));
+  EXPECT_EQ(games->currentText(), QStringLiteral("15 Sonic Wings Limited (JP)"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(std::filesystem::exists(dir / "VornFE.bat"));
+  EXPECT_NE(test::ReadBytes(dir / "VornFE.bat").find("\" 15 "), std::string::npos);
 }
 
 TEST(FormMain, DroppedOpenListIsAbout300PixelsTall) {

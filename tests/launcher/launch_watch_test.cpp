@@ -430,7 +430,7 @@ TEST(StoredLaunch, FindsTheGameByNumberWithTheStoredSwitchesRendererAndWine) {
   EXPECT_FALSE(stored.state->perGame);
   EXPECT_EQ(stored.state->renderer, Renderer::Glide);
   EXPECT_EQ(stored.state->wine.prefix, "/p");
-  EXPECT_EQ(ListedGames(dir.App(), store).size(), 26u);
+  EXPECT_EQ(ListedGames(dir.App(), store).texts.size(), 26u);
 }
 
 TEST(EmulatorFolder, OnlyAFolderWithTheEmulatorIsStoredAndTheCommandLineWinsForItsRun) {

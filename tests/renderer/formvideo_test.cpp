@@ -1,5 +1,6 @@
 #include "renderer/formvideo_qt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -223,20 +224,29 @@ TEST(FormVideo, ChoosingTheShownEntryAppliesItAgain) {
   }
 }
 
-// Each check box comes before its own box or list; the columns one after the
-// other; the colour-depth group is one stop, as an option group is.
+// Row by row across both columns, each check box before its own box or list;
+// the colour-depth group is one stop, on the depth chosen, and the arrow keys
+// choose the other.
 TEST(FormVideo, TabFollowsTheReadingOrder) {
   Fixture fx;
   FormVideo form(fx.where, fx.desktop);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  EXPECT_EQ(test::TabCycle(Check(form, 1)),
-            (std::vector<std::string>{"Check1(1)", "Check1(0)", "Check1(4)", "Check1(5)", "Check1(8)", "Text1(0)",
-                                      "Check1(11)", "cmbFiltering", "Check1(9)", "cmbTextureType", "Check1(10)",
-                                      "cmbCaching", "Check1(12)", "Check1(2)", "Check1(6)", "Text1(2)", "Text1(3)",
-                                      "Combo1", "Check1(3)", "Option1(0)", "cmbTurnDisplay",
-                                      "cmbBlending", "Check1(7)", "cmbScanLines", "Command3", "Command1",
-                                      "Command2"}));
+  EXPECT_EQ(QApplication::focusWidget(), Check(form, 1));
+  auto cycle = [&](const char* depth) {
+    return std::vector<std::string>{"Check1(1)",  "Check1(2)",      "Check1(0)", "Check1(6)",      "Check1(4)",
+                                    "Text1(2)",   "Text1(3)",       "Check1(5)", "Combo1",         "Check1(8)",
+                                    "Text1(0)",   "Check1(3)",      "Check1(11)", "cmbFiltering",  depth,
+                                    "Check1(9)",  "cmbTextureType", "cmbTurnDisplay", "Check1(10)", "cmbCaching",
+                                    "cmbBlending", "Check1(12)",    "Check1(7)", "cmbScanLines",   "Command3",
+                                    "Command1",   "Command2"};
+  };
+  EXPECT_EQ(test::TabCycle(Check(form, 1)), cycle("Option1(1)"));
+  QPushButton* bits32 = Button(form, "Option1(1)");
+  bits32->setFocus();
+  QTest::keyClick(bits32, Qt::Key_Left);
+  EXPECT_TRUE(Button(form, "Option1(0)")->isChecked());
+  EXPECT_EQ(test::TabCycle(Check(form, 1)), cycle("Option1(0)"));
 }
 
 // A number no box can hold is unusable: its box keeps what it showed, its
