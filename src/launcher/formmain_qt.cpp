@@ -375,10 +375,9 @@ void FormMain::Startup() {
   // The first picture decodes once the window is up (see showEvent).
   if (!isVisible()) loader_->Hold(true);
   appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
-  if (std::string problem = EmulatorProblem(appPath_); !problem.empty()) {
-    Message(brand::kAppTitle, problem);
-    AskForEmulatorFolder();
-  }
+  const StartupFolderStep folderStep = FolderStepAtStartup(store_, appPath_, commandLineFolder_.has_value());
+  if (!folderStep.message.empty()) Message(brand::kAppTitle, folderStep.message);
+  if (folderStep.choose) AskForEmulatorFolder();
   LoadEmulatorFolder();
 
   if (auto v = ReadSwitch(store_, Pref::Close)) chkClose_->setChecked(*v);
