@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/convert.h"
 #include "common/files.h"
@@ -90,8 +92,33 @@ std::string ExpandPath(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// A folder's one name: absolute (a relative name is taken from the working
+// folder), letter case as found, "." and ".." and symbolic links resolved as
+// far as it exists; no trailing separator but a root's.
+std::string CanonicalFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+  if (ec || path.empty()) return path;
+  const fs::path found = PathFromUtf8(ResolvePath(Utf8FromPath(absolute)));
+  fs::path canonical = fs::weakly_canonical(found, ec);
+  if (ec) canonical = found.lexically_normal();
+  std::string out = Utf8FromPath(canonical.make_preferred());
+  while (out.size() > 1 && (out.back() == '/' || out.back() == platform::Separator()) &&
+         !PathFromUtf8(out).relative_path().empty())
+    out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 std::string AsAppPath(const std::string& folder) {
-  std::string path = ExpandPath(folder);
+  // Made absolute once, here: the launch starts the emulator in this folder,
+  // so a relative name would no longer name it, and the history keeps one
+  // record a folder however it was named.
+  std::string path = CanonicalFolder(ExpandPath(folder));
   if (path.empty() || path.back() != platform::Separator()) path += platform::Separator();
   return path;
 }

@@ -59,7 +59,10 @@ std::string ExpandPath(const std::string& text);
 // AppPath: "Settings"/"AppPath" (expanded) or the launcher's own folder,
 // ending in the separator.
 std::string ReadAppPath(const SettingsStore& store, const std::string& programFolder);
-// A chosen or given folder as AppPath: expanded, ending in the separator.
+// A chosen, given or stored folder as AppPath: expanded, made absolute (a
+// relative name is the working folder's), with letter case as found and ".",
+// ".." and symbolic links resolved as far as it exists, ending in the
+// separator. So one folder has one AppPath however it was named.
 std::string AsAppPath(const std::string& folder);
 
 // How a Windows emulator is run on Linux: "Settings"/"WineCommand" (default

@@ -16,7 +16,6 @@ namespace vorn {
 namespace {
 
 constexpr char kRelease05[] = "0.5";
-constexpr char kRelease09[] = "0.9";
 
 using O = CoreOptions;
 

@@ -1,9 +1,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -107,6 +115,12 @@ int ListRecorded(Job& job, const std::string& recordsFile, RecordList which) {
 }
 
 int ListGames(Job& job) {
+  // The window would say so under its list and disable "Play": the list of
+  // the release assumed without one is no answer.
+  if (!HoldsEmulator(job.appPath)) {
+    Print(stderr, "vornfe: " + NoEmulatorOnCommandLine(job.appPath));
+    return 1;
+  }
   const GameList list = ListedGames(job.appPath, *job.store);
   const auto& texts = list.texts;
   for (const auto& text : texts) Print(stdout, text);
@@ -134,6 +148,10 @@ std::optional<int> HandGameToWindow(const Job& job, int number) {
 int LaunchGame(Job& job, int number) {
   if (auto handed = HandGameToWindow(job, number)) return *handed;
   const std::string& appPath = job.appPath;
+  if (!HoldsEmulator(appPath)) {
+    Print(stderr, "vornfe: " + NoEmulatorOnCommandLine(appPath));
+    return 1;
+  }
   StoredLaunch plan = PlanStoredLaunch(appPath, *job.store, number);
   if (!plan.state) {
     Print(stderr, "vornfe: " + plan.problem);
@@ -159,6 +177,21 @@ int LaunchGame(Job& job, int number) {
     return 1;
   }
   return result.started ? 0 : 1;
+}
+
+// Where XDG_RUNTIME_DIR is not set (root's console, su, cron), Qt warns on
+// every start and then uses /tmp/runtime-<user>: the same folder, named
+// before Qt asks, makes no warning. Qt still warns about one that is not ours.
+void NameRuntimeFolder() {
+#ifndef _WIN32
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const passwd* user = getpwuid(getuid());
+  if (!user || !user->pw_name) return;
+  const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+  const QByteArray name = QFile::encodeName(folder);
+  if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return;
+  qputenv("XDG_RUNTIME_DIR", name);
+#endif
 }
 
 void PrintNoWindow(const std::string& why) {
@@ -233,11 +266,11 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Open arcade mode, the full-screen game browser, at start."));
   parser.addOption(arcade);
   if (!parser.parse(arguments)) {
-    Print(stderr, "vornfe: " + S(parser.errorText()) + "\nTry 'vornfe --help'.");
+    Print(stderr, "vornfe: " + S(parser.errorText()) + " Try 'vornfe --help'.");
     return 2;
   }
   if (!parser.positionalArguments().isEmpty() && !historyOptions.TakesPositionals(parser)) {
-    Print(stderr, "vornfe: unexpected argument '" + S(parser.positionalArguments().first()) + "'\nTry 'vornfe --help'.");
+    Print(stderr, "vornfe: unexpected argument '" + S(parser.positionalArguments().first()) + "'. Try 'vornfe --help'.");
     return 2;
   }
   if (parser.isSet(help)) {
@@ -307,6 +340,7 @@ int main(int argc, char** argv) {
     PrintNoWindow(why);
     return 1;
   }
+  NameRuntimeFolder();
   qInstallMessageHandler(HoldStartupMessage);
   QApplication app(argc, argv);
   qInstallMessageHandler(nullptr);

@@ -80,10 +80,9 @@ LauncherSession::~LauncherSession() {
 
 void LauncherSession::ResolveStartupFolder() {
   appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
-  if (std::string problem = EmulatorProblem(appPath_); !problem.empty()) {
-    Message(brand::kAppTitle, problem);
-    AskForEmulatorFolder();
-  }
+  const StartupFolderStep step = FolderStepAtStartup(store_, appPath_, commandLineFolder_.has_value());
+  if (!step.message.empty()) Message(brand::kAppTitle, step.message);
+  if (step.choose) AskForEmulatorFolder();
 }
 
 bool LauncherSession::AskForEmulatorFolder() {

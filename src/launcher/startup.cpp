@@ -67,6 +67,21 @@ std::string EmulatorProblem(const std::string& appPath) {
   return {};
 }
 
+StartupFolderStep FolderStepAtStartup(const SettingsStore& store, const std::string& appPath, bool folderGiven) {
+  std::string problem = EmulatorProblem(appPath);
+  if (problem.empty()) return {};
+  const auto& key = PrefKeyInfo(Pref::AppPath);
+  if (!folderGiven && !store.Get(key.section, key.key) && CheckEmulator(appPath) == EmulatorCheck::Missing)
+    return {{}, true};
+  return {problem, true};
+}
+
+std::string NoEmulatorOnCommandLine(const std::string& appPath) {
+  return EmulatorProblem(appPath) +
+         " Name the emulator's folder with --emulator-folder DIR, or choose it in the window (File > Emulator "
+         "Folder...).";
+}
+
 std::string NoEmulatorLine(const std::string& appPath) {
   const std::string folder = appPath.size() > 1 ? appPath.substr(0, appPath.size() - 1) : appPath;
   const std::string what = CheckEmulator(appPath) == EmulatorCheck::Denied

@@ -52,6 +52,19 @@ EmulatorCheck CheckEmulator(const std::string& appPath);
 // "<path> does not exist." or "<path> cannot be read (permission denied)."
 // for AppPath + "Vorn.exe"; empty when it was found.
 std::string EmulatorProblem(const std::string& appPath);
+// What start-up does before it loads a folder without the emulator. The
+// first start of an installed launcher (no "AppPath" stored, none given,
+// nothing beside the program) goes straight to the folder chooser: a
+// message about the program's own folder would name one the user never
+// chose. A folder that was stored or given is named in the message first.
+struct StartupFolderStep {
+  std::string message;  // shown first; empty: none
+  bool choose = false;  // the folder chooser opens (kEmulatorFolderPrompt)
+};
+StartupFolderStep FolderStepAtStartup(const SettingsStore& store, const std::string& appPath, bool folderGiven);
+// On the command line: why there is no emulator in the folder (as
+// EmulatorProblem), and how to name one.
+std::string NoEmulatorOnCommandLine(const std::string& appPath);
 // The line the window shows in place of the emulator's release while none
 // is found, pointing at the menu entry that chooses the folder.
 std::string NoEmulatorLine(const std::string& appPath);

@@ -74,10 +74,10 @@ TEST(Detection, ActivatingARendererCopiesItsStoredPluginWhenPresent) {
 
 TEST(Preferences, AppPathGetsTheSeparatorAndDefaultsComeFromTheTable) {
   MemorySettingsStore store;
-  const std::string sep(1, platform::Separator());
-  EXPECT_EQ(ReadAppPath(store, "/opt/vorn" + sep), "/opt/vorn" + sep);
-  store.Set("Settings", "AppPath", "/emu");
-  EXPECT_EQ(ReadAppPath(store, "/opt/vorn" + sep), "/emu" + sep);
+  TempDir program, emu;
+  EXPECT_EQ(ReadAppPath(store, program.App()), program.App());
+  store.Set("Settings", "AppPath", test::Utf8(emu.path()));
+  EXPECT_EQ(ReadAppPath(store, program.App()), emu.App());
   EXPECT_EQ(ReadPrefInteger(store, Pref::GameSetting), 1);
   EXPECT_EQ(ReadPrefLong(store, Pref::ShotInterval), 5000);
   EXPECT_EQ(ReadPrefBoolean(store, Pref::Bezel), false);

@@ -42,7 +42,7 @@ TEST(Files, AFolderListingFindsWhatFileExistsFinds) {
   // (here "TWICE.zip" beside a wanted "twice.zip", and "Game.zip") are still
   // answered right.
   const std::vector<std::string> wanted{"game.zip", "twice.zip", "empty.zip", "missing.zip", "folder.zip"};
-  for (const std::string folder : {dir / "Roms/", dir / "roms/", dir / "nowhere/"}) {
+  for (const std::string& folder : {dir / "Roms/", dir / "roms/", dir / "nowhere/"}) {
     const FolderListing listing(folder);
     const FolderListing some(folder, wanted);
     for (const std::string name : names) {

@@ -2,6 +2,7 @@
 // the file holds one test that says so and is skipped.
 #include "common/platform/platform.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -53,7 +54,8 @@ TEST(PosixThreads, YieldingLowersOnlyTheCallingThread) {
     platform::YieldToInteractiveThreads();
     worker = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
   }).join();
-  EXPECT_GT(worker, before);
+  // Ten lower than where the test runs (under "nice" too), 19 at most.
+  EXPECT_EQ(worker, std::min(before + 10, 19));
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), before);
 }
 

@@ -12,6 +12,8 @@ TEST(PosixWine, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: Windows programs run
 #include <filesystem>
 
 #include "common/platform/platform.h"
+#include "common/platform/posix_wine.h"
+#include "launcher/launch.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -87,6 +89,79 @@ TEST(WineStart, OnlyAWindowsProgramRunsThroughWine) {
   EXPECT_TRUE(platform::RunsThroughWine(dir / "win.exe"));
   EXPECT_FALSE(platform::RunsThroughWine(dir / "script.exe"));
   EXPECT_FALSE(platform::RunsThroughWine(dir / "missing.exe"));
+}
+
+// Loaders as Wine installs them: only their first bytes are read.
+const std::string kElf32 = std::string("\x7f" "ELF\x01\x01\x01", 7) + std::string(57, '\0');
+const std::string kElf64 = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
+
+TEST(WineBitness, OnlyA64BitLoaderWithNothingFor32BitProgramsIsTakenFor64BitOnly) {
+  using platform::WineBits;
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name -> bytes; "->x" a symbolic link to x
+    const char* command;
+    WineBits bits;
+  } cases[] = {
+      // Debian with wine64 alone: the wine script, the 64-bit loader, an
+      // i386-windows folder without ntdll.dll.
+      {"Debian, 64-bit only",
+       {{"bin/wine", "#!/bin/sh\n"}, {"lib/wine/wine64", kElf64},
+        {"lib/x86_64-linux-gnu/wine/i386-windows/zlib1.dll", "MZ"}},
+       "bin/wine", WineBits::Only64},
+      {"Debian, wine64 named", {{"lib/wine/wine64", kElf64}, {"bin/wine64", "->../lib/wine/wine64"}}, "bin/wine64",
+       WineBits::Only64},
+      {"Debian with wine32", {{"bin/wine", "#!/bin/sh\n"}, {"lib/wine/wine64", kElf64}, {"lib/wine/wine", kElf32}},
+       "bin/wine", WineBits::Both},
+      {"WoW64 mode with the 32-bit ntdll.dll",
+       {{"lib/wine/wine64", kElf64}, {"lib/x86_64-linux-gnu/wine/i386-windows/ntdll.dll", "MZ"}}, "lib/wine/wine64",
+       WineBits::Both},
+      {"upstream, both loaders", {{"bin/wine", kElf32}, {"bin/wine64", kElf64}}, "bin/wine64", WineBits::Both},
+      {"upstream, 64-bit only", {{"bin/wine64", kElf64}, {"bin/wineserver", kElf64}}, "bin/wine64", WineBits::Only64},
+      {"a loader that is not one", {{"bin/wine", "#!/bin/sh\n"}, {"lib/wine/wine64", "#!/bin/sh\n"}}, "bin/wine",
+       WineBits::Unknown},
+      {"a wrapper of the user's own", {{"tools/my-wine", "#!/bin/sh\n"}}, "tools/my-wine", WineBits::Unknown},
+      {"missing", {}, "bin/wine", WineBits::Unknown},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    for (const auto& [name, bytes] : c.files) {
+      if (bytes.starts_with("->")) {
+        fs::create_directories((dir.path() / name).parent_path());
+        fs::create_symlink(bytes.substr(2), dir.path() / name);
+      } else {
+        WriteBytes(dir / name, bytes);
+      }
+    }
+    EXPECT_EQ(platform::WineBitness(dir / c.command), c.bits) << c.what;
+  }
+}
+
+// A real 32-bit Windows program on the Wine the tests have: refused before
+// Wine starts where that Wine runs only 64-bit programs.
+TEST(PosixWineReal, A32BitProgramOnA64BitOnlyWineIsNotStartedAndTheUserIsToldHowToAdd32BitWine) {
+  const std::string program = VORNFE_WINDOWS32_PROGRAM;
+  if (program.empty()) GTEST_SKIP() << "no 32-bit MinGW-w64 compiler to build a 32-bit Windows program";
+  std::string wine;
+  for (const char* name : {"wine", "wine64", "/usr/lib/wine/wine64"})
+    if (wine.empty()) wine = platform::FindExecutable(name);
+  if (wine.empty()) GTEST_SKIP() << "Wine is not installed";
+  if (platform::WineBitness(wine) != platform::WineBits::Only64)
+    GTEST_SKIP() << wine << " runs 32-bit programs here (or its layout is not known)";
+
+  TempDir dir;
+  std::filesystem::copy_file(program, dir.path() / "Vorn.exe");
+  LaunchState state{dir.App(), "20 Soul Edge (JP) Ver. C", false, Renderer::D3D, {wine, (dir / "prefix")}};
+  LaunchResult result = RunLaunch(state, WaitForOutput);
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.errorOutput.rfind("ERROR: " + (dir / "Vorn.exe") + " is a 32-bit Windows program", 0), 0u)
+      << result.errorOutput;
+  for (const char* part : {"runs only 64-bit ones", "dpkg --add-architecture i386\n", "apt-get update\n",
+                           "apt-get install wine wine64 wine32:i386"})
+    EXPECT_NE(result.errorOutput.find(part), std::string::npos) << part << " in " << result.errorOutput;
+  EXPECT_NE(ReadBytes(dir / "output.txt").find("is a 32-bit Windows program"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefix")) << "Wine was started";
 }
 
 TEST(StartProgram, GivesTheStartedProgramsIdWhichEndsWithIt) {

@@ -62,6 +62,38 @@ TEST(ExpandPath, AStoredAppPathIsExpandedAndGetsItsSeparator) {
   EXPECT_EQ(AsAppPath("$VORNFE_TEST_EMU/"), "/mnt/usb/vorn/");
 }
 
+// Run from a folder, as a shell user names folders relative to it.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+TEST(AppPath, EveryNameOfAFolderGivesOneAbsoluteAppPath) {
+  ScopedVars vars;
+  TempDir dir;
+  std::filesystem::create_directories(dir / "demo/emu");
+  std::filesystem::create_directory_symlink("demo/emu", dir / "link");
+  InFolder in(dir.path());
+  const std::string emu = dir / "demo/emu/";
+  const std::string names[] = {"demo/emu", "./demo/emu/", "demo//emu/.", "demo/x/../emu", "demo/../demo/emu",
+                               "DEMO/Emu", "link", "link/", dir / "demo/emu"};
+  for (const auto& named : names)
+    EXPECT_EQ(AsAppPath(named), emu) << named;
+  // A folder that is not there (yet) is still made absolute.
+  EXPECT_EQ(AsAppPath("demo/new/../other"), dir / "demo/other/");
+  EXPECT_EQ(AsAppPath("/"), "/");
+  // A relative "AppPath" typed into the store means the same as on the command line.
+  MemorySettingsStore store;
+  store.Set("Settings", "AppPath", "./demo/emu");
+  EXPECT_EQ(ReadAppPath(store, "/opt/vornfe/"), emu);
+}
+
 TEST(WineSettings, DefaultsAreWineFromThePathAndWinesOwnPrefix) {
   ScopedVars vars;
   MemorySettingsStore store;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A first start without the emulator beside the program, as on a fresh Linux
-# machine: the message, then the real folder chooser, a folder typed into it,
-# and the window on that folder, with nothing written beside the program.
+# machine: straight to the real folder chooser (no message about the
+# program's own folder), a folder typed into it, and the window on that
+# folder, with nothing written beside the program.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$0" "$@"
@@ -14,9 +15,8 @@ mkdir -p "$tmp/prog"
 cp "$vornfe" "$tmp/prog/vornfe"
 
 "$tmp/prog/vornfe" & pid=$!
-box=$(wait_for_window '^VoRn Front End$') || fail "the missing-emulator message did not show"
-press "$box" Return
 dialog=$(wait_for_window '^Choose the folder that holds Vorn\.exe$') || fail "the folder chooser did not open"
+[ -z "$(xdotool search --name '^VoRn Front End$' 2>/dev/null)" ] || fail "a message came before the chooser"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 wait_until 2 has_focus "$dialog" || true
 xdotool type --delay 10 "$emu"

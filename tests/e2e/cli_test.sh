@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 vornfe="$1"
+windows32="${2:-}"   # a real 32-bit Windows program, when MinGW-w64 built one
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -20,7 +21,11 @@ cases=(
   "--version|0|vornfe 2.03"
   "-v|0|vornfe 2.03"
   "--list;--emulator-folder;$emu|0|71 Heaven's Gate"
-  "--list|0|1 Street Fighter EX (JP)"
+  # No Vorn.exe in the stored folder: said, as --launch says it, with the way out.
+  "--list|1|vornfe: $tmp/elsewhere/Vorn.exe does not exist. Name the emulator's folder with --emulator-folder DIR"
+  # A relative folder is the working folder's, however it is written.
+  "--list;--emulator-folder;emu|0|71 Heaven's Gate"
+  "--list;--emulator-folder;./emu/../emu/|0|71 Heaven's Gate"
   "--launch;5000;--emulator-folder;$emu|1|Game 5000 is not in the game list"
   "--launch;0;--emulator-folder;$emu|1|Game 0 is not in the game list"
   "--launch;3|1|$tmp/elsewhere/Vorn.exe does not exist."
@@ -65,7 +70,7 @@ run_case() {  # run_case CASE [COMMAND PREFIX...]: checks one row of the table
 }
 for case in "${cases[@]}"; do run_case "$case"; done
 # The refusals print one line and no game list.
-for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5" "--restore;vorn.cfg;-1"; do
+for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5" "--restore;vorn.cfg;-1" "--bogus" "stray" "--list"; do
   IFS=';' read -r -a args <<<"$options"
   out=$("$vornfe" "${args[@]}" 2>&1) && fail "'$options' succeeded"
   [ "$(wc -l <<<"$out")" = 1 ] || fail "'$options' printed more than one line: $out"
@@ -144,6 +149,13 @@ printf '49\n--use-config-file=%s\n--use-renderer-cfg-file=%s\n' "$emu/cfg/${game
 [ "$(cat "$emu/standin-cwd.txt")" = "$emu" ] || fail "working folder was $(cat "$emu/standin-cwd.txt")"
 [ "$(cat "$emu/controller.cfg")" = "own controller" ] || fail "the per-game controller file was not copied"
 cmp "$emu/ogl_renderer.vrn" "$emu/renderer.vrn" || fail "the stored renderer was not made active"
+
+# A relative folder launches: the emulator is started by its absolute name in it.
+rm -f "$emu/standin-args.txt" "$emu/standin-cwd.txt"
+out=$(cd "$tmp" && "$vornfe" --emulator-folder ./emu/ --launch 49) || fail "--launch from a relative folder failed: $out"
+wait_for_standin "$emu" || fail "the stand-in emulator did not run from a relative folder"
+grep -qxF "Batch line: $line" <<<"$out" || fail "the relative folder's batch line: $out"
+[ "$(cat "$emu/standin-cwd.txt")" = "$emu" ] || fail "working folder was $(cat "$emu/standin-cwd.txt")"
 
 # An emulator that reports an error: printed, and the exit status says so.
 rm -f "$emu/standin-args.txt"
@@ -228,6 +240,33 @@ if [ "$(id -u)" = 0 ]; then
   set -e
   [ "$got" = 1 ] || fail "unreadable records exited with $got: $out"
   grep -qF "vornfe: the play records in $records cannot be read." <<<"$out" || fail "unreadable records: $out"
+fi
+
+# A real 32-bit Windows program on Debian's 64-bit-only Wine: refused before
+# Wine starts, with the commands that add 32-bit Wine.
+if [ -z "$windows32" ]; then
+  echo "SKIPPED the 32-bit Windows program: no i686 MinGW-w64 compiler built one"
+elif [ ! -x /usr/lib/wine/wine64 ] || [ -e /usr/lib/wine/wine ]; then
+  echo "SKIPPED the 32-bit Windows program: this Wine is not Debian's 64-bit-only one"
+else
+  pemu="$tmp/emu32"
+  mkdir -p "$pemu"
+  cp "$windows32" "$pemu/Vorn.exe"
+  store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$pemu" "WineCommand=/usr/lib/wine/wine64" "WinePrefix=$tmp/prefix32"
+  number=$("$vornfe" --list | head -n 1 | cut -d ' ' -f 1)
+  set +e
+  out=$("$vornfe" --launch "$number" 2>&1)
+  got=$?
+  set -e
+  [ "$got" = 1 ] || fail "a 32-bit program on 64-bit-only Wine exited with $got: $out"
+  grep -qxF "ERROR: $pemu/Vorn.exe is a 32-bit Windows program, and this Wine (/usr/lib/wine/wine64) runs only 64-bit ones. To add 32-bit Wine, run as root:" <<<"$out" ||
+    fail "not told that Wine runs only 64-bit programs: $out"
+  for command in "dpkg --add-architecture i386" "apt-get update" "apt-get install wine wine64 wine32:i386"; do
+    grep -qxF "    $command" <<<"$out" || fail "'$command' was not shown: $out"
+  done
+  grep -qF "Started" <<<"$out" && fail "it says it started: $out"
+  [ ! -e "$tmp/prefix32" ] || fail "Wine was started"
+  store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "GameSetting=1" "LastUsedRenderer=1"
 fi
 
 # Portable mode: a VornFE.ini beside the program is the store.

@@ -61,27 +61,34 @@ TEST(EmulatorFolder, StartUpWithoutTheEmulatorAsksForItsFolder) {
   enum Answer { Good, Empty, Cancel };
   const struct {
     const char* what;
+    bool stored;  // "AppPath" names the program's folder; else the first start
     std::vector<Answer> answers;
     bool found;
-    std::size_t messages;  // the missing-emulator message, one more per folder without it
   } cases[] = {
-      {"chosen", {Good}, true, 1},
-      {"cancelled", {Cancel}, false, 1},
-      {"a folder without Vorn.exe, then one with it", {Empty, Good}, true, 2},
-      {"a folder without Vorn.exe, then cancelled", {Empty, Cancel}, false, 2},
+      {"first start, chosen", false, {Good}, true},
+      {"first start, cancelled", false, {Cancel}, false},
+      {"first start, a folder without Vorn.exe, then one with it", false, {Empty, Good}, true},
+      {"stored, chosen", true, {Good}, true},
+      {"stored, a folder without Vorn.exe, then cancelled", true, {Empty, Cancel}, false},
   };
   for (const auto& c : cases) {
     TempDir own, good, empty;
     WriteSized(good / "Vorn.exe", 651264);  // release 1.02
     Window w(own.App());
+    if (c.stored) w.store.Set("Settings", "AppPath", own.App());
     for (Answer a : c.answers)
       w.desktop.folderAnswers.push_back(a == Good ? Q(good.path().string()) : a == Empty ? Q(empty.path().string()) : QString());
     w.form.Startup();
     EXPECT_EQ(w.desktop.folderPrompts.size(), c.answers.size()) << c.what;
     EXPECT_EQ(w.desktop.folderPrompts.front(), QStringLiteral("Choose the folder that holds Vorn.exe")) << c.what;
-    ASSERT_EQ(w.Messages().size(), c.messages) << c.what;
-    EXPECT_EQ(w.Messages()[0].second, own.App() + "Vorn.exe does not exist.") << c.what;
-    if (c.messages > 1) EXPECT_EQ(w.Messages()[1].second, empty.App() + "Vorn.exe does not exist.") << c.what;
+    // The stored folder's message before the chooser; one per chosen folder without it.
+    std::vector<std::string> expected;
+    if (c.stored) expected.push_back(own.App() + "Vorn.exe does not exist.");
+    for (Answer a : c.answers)
+      if (a == Empty) expected.push_back(empty.App() + "Vorn.exe does not exist.");
+    std::vector<std::string> shown;
+    for (const auto& [title, text] : w.Messages()) shown.push_back(text);
+    EXPECT_EQ(shown, expected) << c.what;
     EXPECT_EQ(test::Find<QPushButton>(&w.form, "Command1")->isEnabled(), c.found) << c.what;
     if (c.found) {
       EXPECT_EQ(w.form.AppPath(), good.App()) << c.what;
@@ -90,7 +97,7 @@ TEST(EmulatorFolder, StartUpWithoutTheEmulatorAsksForItsFolder) {
       EXPECT_TRUE(std::filesystem::exists(good / "vorn.cfg")) << c.what;  // release changed: rewritten there
     } else {
       EXPECT_EQ(w.form.AppPath(), own.App()) << c.what;
-      EXPECT_FALSE(w.store.Get("Settings", "AppPath").has_value()) << c.what;
+      EXPECT_EQ(w.store.Get("Settings", "AppPath").has_value(), c.stored) << c.what;
       EXPECT_EQ(w.form.VornVer(), "0.9") << c.what;
     }
     // Nothing is written into a folder without the emulator.

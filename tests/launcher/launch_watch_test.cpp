@@ -156,6 +156,20 @@ TEST(PosixRunLaunch, AFailedWineStartIsShownWithWinesOwnLinesAndTheHint) {
        {"ERROR: rom set missing\n"},
        {"Wine could not"}},
       {"echo 'wine: created the configuration directory' >&2\necho running\n", {}, {"ERROR"}},
+      // Wine's loader gave up and Wine still ended with 0 (a 32-bit program on
+      // 64-bit-only Wine, a DLL missing): its loader's lines, not the noise.
+      {"echo '0024:err:environ:init_peb starting in experimental wow64 mode' >&2\n"
+       "echo '0024:err:module:load_wow64_ntdll failed to load syswow64 ntdll.dll error c0000135' >&2\nexit 0\n",
+       {"ERROR: Wine could not run ", "(exit status 0):\n0024:err:module:load_wow64_ntdll failed to load"},
+       {"init_peb"}},
+      {"echo 'err:module:import_dll Library MSVCR71.dll not found' >&2\n"
+       "echo 'err:module:LdrInitializeThunk Importing dlls failed, status c0000135' >&2\nexit 0\n",
+       {"(exit status 0):\nerr:module:import_dll Library MSVCR71.dll not found\nerr:module:LdrInitializeThunk"},
+       {}},
+      {"echo 'wine: could not load kernel32.dll, status c0000135' >&2\nexit 0\n",
+       {"(exit status 0):\nwine: could not load kernel32.dll"}, {}},
+      // An "err:module:" line without a failed load is no failure.
+      {"echo 'err:module:find_forwarded_export function not found' >&2\nexit 0\n", {}, {"ERROR"}},
   };
   for (const auto& c : cases) {
     TempDir dir, bin;
@@ -207,6 +221,32 @@ TEST(PosixOutputWatch, AProgramsOwnExitCodeAfterItRanIsNotTakenForWines) {
   OutputWatch watch = OutputWatch::After(state, result);
   Watched w = PollUntilFinished(watch);
   EXPECT_FALSE(w.output.has_value()) << *w.output;
+}
+
+TEST(PosixRunLaunch, WinesLoaderFailingDuringTheStartCountsWhetherWineLingersOrNot) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: Wine runs Windows programs on Linux";
+#endif
+  const char* failed = "echo 'err:module:load_wow64_ntdll failed, error c0000135' >&2\n";
+  {
+    // Wine stays (a dialog of its own): told at the check all the same.
+    TempDir dir, bin;
+    Timed t = TimedLaunch(ThroughWine(dir, bin, std::string(failed) + "sleep 4\n"));
+    EXPECT_NE(t.result.errorOutput.find("ERROR: Wine could not run "), std::string::npos) << t.result.errorOutput;
+    EXPECT_NE(t.result.errorOutput.find("(its loader failed):\nerr:module:load_wow64_ntdll"), std::string::npos)
+        << t.result.errorOutput;
+    EXPECT_LT(t.ms, kOutputWaitMs + 1000);
+  }
+  {
+    // The same line long after the start, from a program that ran: its own end.
+    TempDir dir, bin;
+    LaunchState state = ThroughWine(dir, bin, "sleep 2.4\n" + std::string(failed) + "exit 0\n");
+    LaunchResult result = RunLaunch(state, WaitForOutput);
+    EXPECT_EQ(result.errorOutput, "");
+    OutputWatch watch = OutputWatch::After(state, result);
+    Watched w = PollUntilFinished(watch);
+    EXPECT_FALSE(w.output.has_value()) << *w.output;
+  }
 }
 
 // The folder's lock is had before anything is written for a launch: one
@@ -446,6 +486,33 @@ TEST(EmulatorFolder, OnlyAFolderWithTheEmulatorIsStoredAndTheCommandLineWinsForI
   EXPECT_EQ(StartupAppPath(store, "/opt/vornfe/", std::nullopt), with.App());
   EXPECT_EQ(StartupAppPath(store, "/opt/vornfe/", without.path().string()), without.App());
   EXPECT_EQ(store.Get("Settings", "AppPath"), with.App());  // the command line's folder is never stored
+}
+
+TEST(EmulatorFolder, TheFirstStartGoesStraightToTheChooserAndANamedFolderIsToldFirst) {
+  TempDir program, with;
+  test::WriteSized(with / "Vorn.exe", 434177);
+  const std::string missing = MissingFileMessage(program.App() + "Vorn.exe");
+  const struct {
+    const char* what;
+    std::optional<std::string> stored;  // "Settings"/"AppPath"
+    bool given;                         // --emulator-folder
+    std::string appPath;
+    std::string message;
+    bool choose;
+  } cases[] = {
+      {"first start", std::nullopt, false, program.App(), "", true},
+      {"a stored folder without it", program.App(), false, program.App(), missing, true},
+      {"a stored empty value", "", false, program.App(), missing, true},
+      {"the command line's folder", std::nullopt, true, program.App(), missing, true},
+      {"found", std::nullopt, false, with.App(), "", false},
+  };
+  for (const auto& c : cases) {
+    MemorySettingsStore store;
+    if (c.stored) store.Set("Settings", "AppPath", *c.stored);
+    StartupFolderStep step = FolderStepAtStartup(store, c.appPath, c.given);
+    EXPECT_EQ(step.message, c.message) << c.what;
+    EXPECT_EQ(step.choose, c.choose) << c.what;
+  }
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "common/executable.h"
 #include "common/platform/platform.h"
 
 namespace vorn::platform {
@@ -73,12 +76,46 @@ std::string MissingWineReason(const std::string& wineCommand, const std::string&
          " is a Windows program that needs it; install Debian's wine package (" + kInstallWine + ")";
 }
 
+namespace {
+
+// Wine prefixes its channel lines with the thread's number ("010c:err:...")
+// unless told otherwise; the channel is what tells.
+std::string_view WithoutThreadNumber(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
+  return i > 0 && i < line.size() && line[i] == ':' ? line.substr(i + 1) : line;
+}
+
+bool IsWinesOwnLine(std::string_view line) {
+  return line.starts_with("wine:") || WithoutThreadNumber(line).starts_with("err:");
+}
+
+}  // namespace
+
+bool IsLoaderFailureLine(std::string_view line) {
+  if (line.find("could not load kernel32") != std::string_view::npos) return true;
+  const std::string_view channel = WithoutThreadNumber(line);
+  if (!channel.starts_with("err:module:")) return false;
+  return channel.find("c0000135") != std::string_view::npos ||
+         channel.find("load_wow64_ntdll") != std::string_view::npos;
+}
+
+bool HasLoaderFailure(const std::string& errorFile) {
+  const std::vector<std::string> lines = TailLines(errorFile);
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return IsLoaderFailureLine(line); });
+}
+
 std::string WineFailureReport(const std::string& program, const std::string& how, const std::string& errorFile) {
-  std::vector<std::string> all = TailLines(errorFile), own;
-  // Wine's own lines: its loader's ("wine: ...") and its error channel's ("err:...").
-  for (const auto& line : all)
-    if (line.starts_with("wine:") || line.starts_with("err:")) own.push_back(line);
-  const std::vector<std::string>& shown = own.empty() ? all : own;
+  std::vector<std::string> all = TailLines(errorFile), loader, own;
+  const bool loaderFailed = std::any_of(all.begin(), all.end(), [](const auto& line) { return IsLoaderFailureLine(line); });
+  // When the loader failed, its lines (which DLL was missing, then the
+  // failure); else Wine's own lines ("wine: ...", "err:...").
+  for (const auto& line : all) {
+    if (IsLoaderFailureLine(line) || (loaderFailed && WithoutThreadNumber(line).starts_with("err:module:")))
+      loader.push_back(line);
+    if (IsWinesOwnLine(line)) own.push_back(line);
+  }
+  const std::vector<std::string>& shown = !loader.empty() ? loader : !own.empty() ? own : all;
   std::string text = "ERROR: Wine could not run " + program + " (" + how + ")" + (shown.empty() ? "." : ":") + "\n";
   for (std::size_t i = shown.size() > kShownLines ? shown.size() - kShownLines : 0; i < shown.size(); ++i)
     text += shown[i] + "\n";
@@ -90,7 +127,48 @@ std::string WineFailureReport(const std::string& program, const std::string& how
 bool IsWineFailure(long ranMs, const std::string& errorFile) {
   if (ranMs <= kWineStartMs) return true;
   const std::vector<std::string> lines = TailLines(errorFile);
-  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("wine:"); });
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.starts_with("wine:") || IsLoaderFailureLine(line); });
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ProgramKind KindAt(const fs::path& path) { return ReadProgramKind(path.string()); }
+
+}  // namespace
+
+WineBits WineBitness(const std::string& wine) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(wine, ec);
+  if (ec) return WineBits::Unknown;
+  if (KindAt(real) == ProgramKind::Elf32) return WineBits::Both;
+  // Where the loaders lie: beside the command, or for a command in a "bin"
+  // folder (Debian's /usr/bin/wine script) in the "lib/wine" folder beside it.
+  std::vector<fs::path> folders{real.parent_path()};
+  if (real.parent_path().filename() == "bin") folders.push_back(real.parent_path().parent_path() / "lib" / "wine");
+  std::vector<fs::path> loaders64;
+  for (const auto& folder : folders) {
+    if (KindAt(folder / "wine") == ProgramKind::Elf32) return WineBits::Both;
+    if (KindAt(folder / "wine64") == ProgramKind::Elf64) loaders64.push_back(folder);
+  }
+  if (loaders64.empty()) return WineBits::Unknown;
+  // WoW64 mode runs 32-bit programs in the 64-bit loader once the 32-bit
+  // ntdll.dll is there (an upstream or a Debian layout).
+  for (const auto& folder : loaders64)
+    for (const char* dlls : {"../lib/wine/i386-windows", "../x86_64-linux-gnu/wine/i386-windows",
+                             "../lib/x86_64-linux-gnu/wine/i386-windows", "../lib64/wine/i386-windows"})
+      if (fs::is_regular_file(folder / dlls / "ntdll.dll", ec)) return WineBits::Both;
+  return WineBits::Only64;
+}
+
+std::string Only64BitWineReason(const std::string& program, const std::string& wine) {
+  return "ERROR: " + program + " is a 32-bit Windows program, and this Wine (" + wine +
+         ") runs only 64-bit ones. To add 32-bit Wine, run as root:\n"
+         "    dpkg --add-architecture i386\n"
+         "    apt-get update\n"
+         "    apt-get install wine wine64 wine32:i386";
 }
 
 bool RunsThroughWine(const std::string& program) {

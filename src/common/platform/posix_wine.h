@@ -2,6 +2,7 @@
 // Wine on Linux: how a Windows program is started, shared by the program
 // start and the server warm-up of the platform layer.
 #include <string>
+#include <string_view>
 
 namespace vorn::platform {
 
@@ -16,8 +17,28 @@ std::string MissingWineReason(const std::string& wineCommand, const std::string&
 std::string WineFailureReport(const std::string& program, const std::string& how, const std::string& errorFile);
 // Whether a non-zero end through Wine is Wine's failure rather than the
 // Windows program's own exit code, which Wine passes on: it is when it came
-// while starting (within `kWineStartMs`) or Wine's loader said why ("wine:").
+// while starting (within `kWineStartMs`) or Wine's loader said why ("wine:",
+// or a loader failure line).
 inline constexpr int kWineStartMs = 2000;
 bool IsWineFailure(long ranMs, const std::string& errorFile);
+
+// A line of Wine's standard error saying that its loader could not load the
+// program or Wine's own parts: an "err:module:" line with status c0000135 (a
+// DLL not found), "load_wow64_ntdll" (no 32-bit part), "could not load
+// kernel32". Wine may print one and still end with status 0.
+bool IsLoaderFailureLine(std::string_view line);
+bool HasLoaderFailure(const std::string& errorFile);
+
+// Whether the Wine program `wine` (a found executable) runs 32-bit Windows
+// programs. Only64 only where its 64-bit loader ("wine64") is found and
+// neither a 32-bit loader ("wine", as Debian's wine32 package installs it
+// beside wine64) nor the 32-bit ntdll.dll that Wine's WoW64 mode needs; the
+// "i386-windows" folder alone proves nothing, as Debian's 64-bit Wine has one.
+// Unknown for a layout not recognised (a wrapper script of the user's own).
+enum class WineBits { Both, Only64, Unknown };
+WineBits WineBitness(const std::string& wine);
+// The "ERROR" text for a 32-bit `program` that the 64-bit-only `wine` cannot
+// run, with the commands that add 32-bit Wine on Debian.
+std::string Only64BitWineReason(const std::string& program, const std::string& wine);
 
 }  // namespace vorn::platform

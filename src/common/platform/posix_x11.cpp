@@ -27,6 +27,7 @@
 #include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
 #include "common/platform/posix_fork_hook.h"
+#include "common/executable.h"
 #include "common/platform/posix_wine.h"
 #include "common/textrules.h"
 
@@ -351,8 +352,14 @@ InstanceLock HoldInstanceLock(const std::string& path) {
 }
 
 void YieldToInteractiveThreads() {
-  // On Linux a niceness belongs to a thread, not to the whole process.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  // On Linux a niceness belongs to a thread, not to the whole process. It is
+  // lowered from where it is: a launcher started under "nice" keeps the
+  // window's thread ahead all the same.
+  const id_t self = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  int now = getpriority(PRIO_PROCESS, self);
+  if (now == -1 && errno != 0) now = 0;
+  setpriority(PRIO_PROCESS, self, std::min(now + 10, 19));  // 19: the lowest there is
 }
 
 std::string ProgramFolder() {
@@ -406,17 +413,26 @@ class PosixProgramEnd final : public ProgramEnd {
   }
 
   std::optional<std::string> LoaderFailure() override {
+    if (!throughWine_) return std::nullopt;
     std::optional<int> status;
     long ranMs = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       status = status_;
-      ranMs = ranMs_;
+      ranMs = status ? ranMs_ : ElapsedMs();
     }
-    if (!throughWine_ || !status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) return std::nullopt;
+    // Wine's loader may give up, say why and still end with status 0 (or
+    // linger): what it said during the start counts, whatever its end.
+    if (!startChecked_ && (status || ranMs >= kWineStartMs)) {
+      startChecked_ = true;
+      failedAtStart_ = HasLoaderFailure(errorFile_);
+    }
+    std::string how = !status                 ? std::string("its loader failed")
+                      : WIFEXITED(*status)    ? "exit status " + std::to_string(WEXITSTATUS(*status))
+                                              : "ended by signal " + std::to_string(WTERMSIG(*status));
+    if (failedAtStart_) return WineFailureReport(program_, how, errorFile_);
+    if (!status || (WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) return std::nullopt;
     if (!IsWineFailure(ranMs, errorFile_)) return std::nullopt;
-    std::string how = WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
-                                         : "ended by signal " + std::to_string(WTERMSIG(*status));
     return WineFailureReport(program_, how, errorFile_);
   }
 
@@ -424,8 +440,7 @@ class PosixProgramEnd final : public ProgramEnd {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       status_ = status;
-      ranMs_ = static_cast<long>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+      ranMs_ = ElapsedMs();
     }
     ended_.notify_all();
   }
@@ -438,6 +453,14 @@ class PosixProgramEnd final : public ProgramEnd {
   std::optional<int> status_;  // waitpid's status once ended
   const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   long ranMs_ = 0;  // how long it ran, once ended
+  // Wine's loader failed while starting: known once the start is over. Asked
+  // from one thread (the launch's, then its watch's).
+  bool startChecked_ = false, failedAtStart_ = false;
+
+  long ElapsedMs() const {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+  }
 };
 
 bool StartProgram(const ProgramStart& start, std::string* reason, long* processId, std::shared_ptr<ProgramEnd>* end) {
@@ -456,6 +479,10 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   if (throughWine) {
     std::string wine = FindExecutable(start.wineCommand);
     if (wine.empty()) return fail(MissingWineReason(start.wineCommand, start.program));
+    // Started anyway, Wine would give up with lines on its standard error and
+    // often status 0: nothing a person sees.
+    if (ReadProgramKind(start.program) == ProgramKind::Windows32 && WineBitness(wine) == WineBits::Only64)
+      return fail(Only64BitWineReason(start.program, wine));
     argv.push_back(wine);
   } else if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
     return fail("ERROR: the program " + start.program + " may not be run (no execute permission)");
