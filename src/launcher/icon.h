@@ -20,4 +20,8 @@ std::span<const IconShape> LauncherIconShapes();
 // The same drawing as an SVG document.
 std::string LauncherIconSvg();
 
+// The same drawing as a Windows icon file: 32-bit images of 16, 24, 32, 48
+// and 64 pixels, edges smoothed, transparent outside the tile.
+std::string LauncherIconIco();
+
 }  // namespace vorn

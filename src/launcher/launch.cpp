@@ -8,6 +8,7 @@
 #include "common/convert.h"
 #include "common/files.h"
 #include "common/gamefiles.h"
+#include "common/platform/console_codepage.h"
 #include "common/platform/platform.h"
 #include "common/textfile.h"
 #include "common/versions.h"
@@ -25,9 +26,12 @@ void AddFileArgument(LaunchCommand& command, const std::string& option, const st
   command.argumentText += " " + option + "\"" + named + "\"";
 }
 
-// The batch file is single-byte text: a character the code page lacks
-// would reach cmd as '?' and name another file or none.
-bool FitsCodePage(const std::string& text) { return platform::FromCodePage(platform::ToCodePage(text)) == text; }
+// The batch file is single-byte text in the code page cmd reads it in: a
+// character that code page lacks would reach cmd as '?' and name another
+// file or none.
+bool FitsCodePage(const std::string& text) {
+  return platform::FromConsoleCodePage(platform::ToConsoleCodePage(text)) == text;
+}
 
 std::string DoublePercent(const std::string& text) {
   std::string out;
@@ -184,7 +188,8 @@ LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, LaunchL
   DeleteFile(wineOutput);
   // Only a batch file written now counts: one that survived the delete
   // (read-only, undeletable) holds an earlier launch's game and files.
-  const bool written = WriteTextFile(batch, BatchLine(batchCommand) + "\r\n") && FileExists(batch);
+  const bool written =
+      WriteFileBytes(batch, platform::ToConsoleCodePage(BatchLine(batchCommand) + "\r\n")) && FileExists(batch);
 
   platform::ProgramStart start{command.program, command.arguments, state.appPath, {}, {}};
   start.wineCommand = state.wine.command;

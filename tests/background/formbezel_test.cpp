@@ -12,8 +12,10 @@
 #include <set>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "common/qtext_qt.h"
 #include "formkit/fake_desktop.h"
@@ -29,14 +31,23 @@ using platform::NativeWindow;
 using platform::WindowRect;
 using test::Find;
 
+// X11 reports shown windows on a descriptor; Windows calls from the message loop.
+#ifdef _WIN32
+constexpr bool kDescriptorNotices = false;
+#else
+constexpr bool kDescriptorNotices = true;
+#endif
+
 // Hosting that records the calls; the emulator's window "opens" when a test says.
 class FakeHosting : public platform::WindowHosting {
  public:
+#ifndef _WIN32
   FakeHosting() { EXPECT_EQ(pipe2(events_, O_NONBLOCK), 0); }
   ~FakeHosting() override {
     close(events_[0]);
     close(events_[1]);
   }
+#endif
 
   platform::WindowDecorations decorations{true, 4, 19};
   std::optional<NativeWindow> open;  // the window a search finds
@@ -54,8 +65,10 @@ class FakeHosting : public platform::WindowHosting {
   std::vector<Adoption> adoptions;
   std::vector<NativeWindow> released;
 
+#ifndef _WIN32
   // A window shown, as the system reports it through the descriptor.
   void Notify() { ASSERT_EQ(write(events_[1], "x", 1), 1); }
+#endif
 
   platform::WindowDecorations Decorations() override { return decorations; }
   std::optional<NativeWindow> FindTopLevel(const platform::WindowTitle& title) override {
@@ -75,8 +88,10 @@ class FakeHosting : public platform::WindowHosting {
   void WatchTopLevels(std::function<void()> f) override { changed = std::move(f); }
   int EventSource() override { return notices ? events_[0] : -1; }
   void ReadEvents() override {
+#ifndef _WIN32
     char buffer[16];
     if (read(events_[0], buffer, sizeof buffer) > 0 && changed) changed();
+#endif
   }
 
  private:
@@ -196,6 +211,7 @@ TEST(FormBezel, AWindowGoneBeforeItWasTakenIsDroppedAndTheSearchRunsAgain) {
 
 TEST(FormBezel, AWindowShownIsHostedOnTheSystemsNoticeWithoutWaitingForATick) {
   for (bool descriptor : {true, false}) {  // X11: events on a descriptor; Windows: a call from the message loop
+    if (descriptor && !kDescriptorNotices) continue;
     Bezel b;
     b.hosting.notices = descriptor;
     auto form = b.Open();
@@ -207,7 +223,9 @@ TEST(FormBezel, AWindowShownIsHostedOnTheSystemsNoticeWithoutWaitingForATick) {
     b.hosting.open = 0x4200001;
     const int searches = b.hosting.searches;
     if (descriptor) {
+#ifndef _WIN32
       b.hosting.Notify();
+#endif
       ASSERT_TRUE(test::WaitFor([&] { return !b.hosting.adoptions.empty(); }, 2000)) << "descriptor";
     } else {
       ASSERT_TRUE(b.hosting.changed);

@@ -36,7 +36,9 @@ using test::WriteBytes;
 // SDL sees only the test's pads: not the machine's devices.
 struct SdlWithoutDevices {
   SdlWithoutDevices() {
+#ifndef _WIN32  // udev is Linux's device list
     setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+#endif
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ok = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

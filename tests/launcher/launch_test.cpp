@@ -11,6 +11,7 @@
 #endif
 
 #include "common/files.h"
+#include "common/platform/console_codepage.h"
 #include "common/textfile.h"
 #include "testutil.h"
 
@@ -196,6 +197,21 @@ TEST(RunLaunch, AProgramThatCannotStartLeavesAnErrorLineInTheOutput) {
   EXPECT_NE(r.errorOutput.find("ERROR"), std::string::npos);
   EXPECT_NE(r.errorOutput.find("Vorn.exe"), std::string::npos);
   EXPECT_EQ(r.errorOutput.find("old output"), std::string::npos);
+}
+
+TEST(RunLaunch, AFolderNamedOutsideAsciiIsFoundByTheBatchFile) {
+  // "é" is in both single-byte code pages a Windows system has, under two
+  // different bytes: cmd reads the batch file in the console's (OEM) one.
+  TempDir dir;
+  std::string app = dir / "emu \xC3\xA9" + platform::Separator();
+  WriteStandIn(app, "ERROR: from the stand-in\n");
+  LaunchResult r = RunLaunch({app, "4 A", false, Renderer::D3D},
+                             [&](int, const ProgramEnded&) { WaitForLine(app + "cwd.txt", 10000); });
+  EXPECT_TRUE(r.batchWritten);
+  EXPECT_EQ(ReadBytes(app + "args.txt"), "4\n");
+  EXPECT_EQ(r.errorOutput, "ERROR: from the stand-in\n");
+  EXPECT_EQ(platform::FromConsoleCodePage(ReadBytes(app + "VornFE.bat")),
+            "\"" + app + "Vorn.exe\" 4 >output.txt\r\n");
 }
 
 // A folder named with a character outside the code page (an omega) cannot be

@@ -24,6 +24,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/platform/console_codepage.h"
 #include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
 #include "common/platform/posix_fork_hook.h"
@@ -75,6 +76,9 @@ std::string FromCodePage(std::string_view bytes) {
   }
   return out;
 }
+
+std::string ToConsoleCodePage(std::string_view utf8) { return ToCodePage(utf8); }
+std::string FromConsoleCodePage(std::string_view bytes) { return FromCodePage(bytes); }
 
 std::optional<LocalDateTime> ToLocalTime(std::time_t t) {
   std::tm tm{};

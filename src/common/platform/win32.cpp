@@ -24,6 +24,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/platform/console_codepage.h"
 #include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
 
@@ -386,6 +387,10 @@ std::string ShortPath(const std::string& path) {
 std::string ToCodePage(std::string_view utf8) { return Narrow(Widen(utf8), AnsiCodePage()); }
 
 std::string FromCodePage(std::string_view bytes) { return Narrow(Widen(bytes, AnsiCodePage())); }
+
+std::string ToConsoleCodePage(std::string_view utf8) { return Narrow(Widen(utf8), GetOEMCP()); }
+
+std::string FromConsoleCodePage(std::string_view bytes) { return Narrow(Widen(bytes, GetOEMCP())); }
 
 // The C runtime's localtime_s refuses moments before 1970; the system's own
 // conversion covers every file time from 1601 on.
