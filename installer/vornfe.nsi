@@ -10,7 +10,8 @@
 ;   UNFILES     an include with the uninstaller's Delete/RMDir lines for the same files
 ;   SIZE_KB     the installed size, shown in Windows' list of programs
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it also runs where only 64-bit Wine is installed.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
