@@ -410,7 +410,10 @@ HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
 bool LauncherSession::ArcadeShown() const { return arcade_ && arcade_->isVisible(); }
 
 void LauncherSession::OpenArcade(QScreen* screen) {
-  if (!arcade_) arcade_ = new FormArcade(*this, mainWindow_);
+  if (!arcade_) {
+    arcade_ = new FormArcade(*this, mainWindow_);
+    arcade_->SetIdleTime(std::chrono::minutes(ArcadeIdleMinutes(store_)));
+  }
   WritePref(store_, Pref::ArcadeMode, "1");
   arcade_->Open(screen);
 }
@@ -450,7 +453,9 @@ void LauncherSession::OnPadAction(PadAction action) {
       if (CanPlay()) Launch();
       break;
     case PadAction::Menu: OpenArcade(mainWindow_ ? mainWindow_->screen() : QApplication::primaryScreen()); break;
-    case PadAction::Back: break;
+    case PadAction::Back:
+    case PadAction::Collection:
+    case PadAction::Favourite: break;
   }
 }
 

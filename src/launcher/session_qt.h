@@ -124,7 +124,6 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::vector<std::string> GameTexts() const override;
   int SelectedGame() const override;
   void SelectGame(int index) override;
-  void JumpInitial(int direction) override { JumpToInitialRun(direction); }
   Pictures PicturesOf(int index) const override;
   std::string ReleaseLine() const override { return CreditLine(); }
   void Play() override;
