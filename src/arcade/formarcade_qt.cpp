@@ -298,7 +298,8 @@ void FormArcade::Refresh() {
     emptyReason_ = texts_.empty() ? host_.EmptyListReason() : std::string();
   }
   const int index = host_.SelectedGame();
-  const bool moved = index != shownIndex_;
+  // Another collection can hold another game at the same position.
+  const bool moved = index != shownIndex_ || listChanged;
   if (moved) {
     shownIndex_ = index;
     RequestPicture();
