@@ -206,14 +206,6 @@ void FormArcade::SetIdleTime(std::chrono::milliseconds idle) {
   RestartIdle();
 }
 
-void FormArcade::Resume() {
-  if (!isVisible()) return;
-  raise();
-  activateWindow();
-  setFocus();
-  Refresh();
-}
-
 int FormArcade::Unit() const { return std::max(height(), 100) / 100; }
 
 int FormArcade::Split() const {

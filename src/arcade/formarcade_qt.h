@@ -42,9 +42,6 @@ class FormArcade : public QWidget {
   void Act(PadAction action);
   // The host's list or selection changed.
   void Refresh();
-  // The browser takes the keys and the pad again (the emulator ended, the
-  // background window closed).
-  void Resume();
   // A message in large type above the browser, until A or Enter.
   void ShowMessage(const QString& title, const QString& text);
   // How long without input before the screensaver starts; zero: never.

@@ -417,8 +417,7 @@ void FormMain::OnListChanged() {
   cmbGames_->setPlaceholderText(note ? QString::fromLatin1(kEmptyListHint) : QString());
   std::string tip = note.value_or(std::string());
   if (auto dropped = DroppedGameListNote(session_->GameCatalogue(), session_->AppPath()))
-    tip += (tip.empty() ? "" : "
-") + *dropped;
+    tip += (tip.empty() ? "" : "\n") + *dropped;
   cmbGames_->setToolTip(Q(tip));
   ApplyListState();  // the list and "Play" enabled by what it holds
 }

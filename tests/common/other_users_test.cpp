@@ -175,7 +175,9 @@ TEST(PosixChannelName, TheSocketLivesOnlyInAFolderNoOtherUserCanWriteIn) {
   fs::create_directory(nobodys);
   fs::permissions(nobodys, fs::perms::owner_all, fs::perm_options::replace);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(nobodys.c_str(), kNobody, kNobody), 0);
+  if (root) {
+    ASSERT_EQ(chown(nobodys.c_str(), kNobody, kNobody), 0);
+  }
   const std::string cache = dir / "cache";
   const std::string shortLock = dir / "config/VornFE/VornFE.lock";
   const std::string longLock = dir / (std::string(200, 'x') + "/VornFE.lock");
@@ -211,7 +213,9 @@ TEST(PosixChannelName, TheSocketLivesOnlyInAFolderNoOtherUserCanWriteIn) {
   fs::create_directory_symlink(openRun, cache + "/VornFE");
   const std::string name = platform::InstanceChannelName(shortLock);
   EXPECT_NE(fs::path(name).parent_path().string(), cache + "/VornFE");
-  if (!name.empty()) EXPECT_TRUE(InPrivateFolder(name));
+  if (!name.empty()) {
+    EXPECT_TRUE(InPrivateFolder(name));
+  }
 }
 
 // A socket served by another user is asked nothing and not believed, however
