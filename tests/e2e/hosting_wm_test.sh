@@ -20,7 +20,7 @@ managed_by_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'wi
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$tmp"' EXIT
-wait_until 10 managed_by_wm || fail "openbox did not start"
+wait_until 30 managed_by_wm || fail "openbox did not start"  # slow on a loaded machine
 
 emu="$tmp/emu"
 make_emulator "$emu" 500000

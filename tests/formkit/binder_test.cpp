@@ -95,7 +95,9 @@ TEST(Binder, ChangesByCodeOrUserTickTheirSwitchButTheSameValueDoesNot) {
 TEST(Binder, AGreyedTickLeavesTheThirdStateOnceClicked) {
   Form f;
   Binder<Record> binder(&f.root, kRows);
-  binder.Show({.Tick = 2});
+  Record greyed;
+  greyed.Tick = 2;
+  binder.Show(greyed);
   QCheckBox* tick = f.Box("chkTick");
   EXPECT_EQ(tick->checkState(), Qt::PartiallyChecked);
   f.root.show();

@@ -96,6 +96,8 @@ TEST(FormMain, FirstStartFromAnEmptyStoreShowsTheDefaults) {
 TEST(FormMain, MissingEmulatorGivesItsMessageAndDisablesPlay) {
   TempDir dir;
   Launcher l(dir);
+  // A stored folder is named; a first start goes to the chooser without a message.
+  l.store.Set("Settings", "AppPath", dir.App());
   l.window.Startup();
   ASSERT_EQ(l.Messages().size(), 1u);
   EXPECT_EQ(l.Messages()[0].first, "VoRn Front End");
