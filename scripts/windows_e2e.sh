@@ -7,8 +7,8 @@
 # window hosted in the background window, a second start handing its game to
 # the first through the named pipe, and arcade mode covering the screen.
 # Usage: scripts/windows_e2e.sh BUILD_DIR
-#   BUILD_DIR: a cross build holding vornfe.exe, tests/standin_emulator.exe,
-#   standin_window.exe and windows_probe.exe. The program runs from the zip of
+#   BUILD_DIR: a cross build holding vornfe.exe, standin_emulator_small.exe,
+#   standin_window.exe and windows_probe.exe (scripts/check-windows builds them). The program runs from the zip of
 #   scripts/package-windows where that script exists, else from a folder made
 #   the same way here. Screenshots go to BUILD_DIR/e2e/shots.
 set -euo pipefail
@@ -51,9 +51,14 @@ else
      /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$app/"
 fi
 # The emulator lives beside the launcher: the stand-in padded with zeros to
-# release 1.02's length, which prints what print.txt holds.
-cp "$build/tests/standin_emulator.exe" "$app/Vorn.exe"
+# release 1.02's length, which prints what print.txt holds. It takes the C++
+# runtime from its DLLs (a static one would not fit in the length).
+cp "$build/standin_emulator_small.exe" "$app/Vorn.exe"
+[ "$(stat -c %s "$app/Vorn.exe")" -lt 651264 ] || { echo "FAIL the stand-in is longer than release 1.02"; exit 1; }
 truncate -s 651264 "$app/Vorn.exe"
+for dll in /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll; do
+  [ -f "$app/$(basename "$dll")" ] || cp "$dll" "$app/"
+done
 cp "$build/standin_window.exe" "$app/"
 probe="$build/windows_probe.exe"
 winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
@@ -148,15 +153,15 @@ printf 'stand-in: ERROR: no such rom set\r\n' >"$app/print.txt"
 rm -f "$app/args.txt" "$app/cwd.txt"
 press "$main" Return
 check "the stand-in ran through the batch file" wait_until 30 has_line "$app/cwd.txt"
-# cmd reads the batch file in the console's code page (437 here), the
-# stand-in records its folder in the ANSI one (1252).
+# cmd reads the batch file in the console's code page (437 here); the
+# stand-in records its folder in UTF-8 (the C++ runtime's paths).
 # The start-up wrote vorn.cfg for the release found, so it is passed too.
 line="\"$appw\\Vorn.exe\" 1"
 [ -s "$app/vorn.cfg" ] && line="$line --use-config-file=\"$appw\\vorn.cfg\""
 equal "VornFE.bat holds the one line" "$line >output.txt" "$(iconv -f CP437 -t UTF-8 "$app/VornFE.bat" | tr -d '\r\n')"
 equal "the batch line ends in CR LF" '0d0a' "$(tail -c 2 "$app/VornFE.bat" | od -An -tx1 | tr -d ' \n')"
 equal "its argument is the game number" "1" "$(head -1 "$app/args.txt" 2>/dev/null)"
-equal "it ran in the emulator folder" "$appw" "$(iconv -f CP1252 -t UTF-8 "$app/cwd.txt" 2>/dev/null | tr -d '\r\n')"
+equal "it ran in the emulator folder" "$appw" "$(tr -d '\r\n' <"$app/cwd.txt" 2>/dev/null)"
 if box=$(window_of '^Vorn Front-End 2\.03$' 10 >/dev/null; wait_until 10 bash -c '[ "$(xdotool search --onlyvisible --name "^Vorn Front-End 2\.03$" | wc -l)" -ge 2 ]' &&
          xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' | grep -vx "$main" | head -1); then
   sleep 0.5
@@ -195,7 +200,8 @@ start_launcher "$out/bezel.log"
 main=$(window_of '^Vorn Front-End 2\.03$' 60) || { echo "FAIL the main window did not open again"; exit 1; }
 sleep 1
 press "$main" alt+o u
-wait_until 10 bash -c '[ "$(reg_value Settings Bezel)" != "" ]' || true
+bezel_stored() { [ -n "$(reg_value Settings Bezel)" ]; }
+wait_until 10 bezel_stored || true
 equal "the menu entry writes Bezel at once" "REG_SZ True" "$(reg_value Settings Bezel | tr -s ' ')"
 caption="VoRn 2002 0.9-beta stand-in"
 printf '%s\r\n' "$caption" >"$app/window.txt"

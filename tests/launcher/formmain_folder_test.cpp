@@ -153,9 +153,16 @@ TEST(EmulatorFolder, TheCommandLinesFolderIsUsedForTheRunOnly) {
   EXPECT_EQ(w.store.Get("Settings", "AppPath"), stored.path().string());
 }
 
+// An emulator that runs `body`'s echo and sleep lines: a shell script, or on
+// Windows the stand-in emulator reading them from its folder.
 void WriteProgram(const TempDir& dir, const std::string& body) {
+#ifdef _WIN32
+  std::filesystem::copy_file(VORNFE_STANDIN, dir / "Vorn.exe", std::filesystem::copy_options::overwrite_existing);
+  WriteBytes(dir / "script.txt", body);
+#else
   WriteBytes(dir / "Vorn.exe", "#!/bin/sh\n" + body);
   std::filesystem::permissions(dir / "Vorn.exe", std::filesystem::perms::owner_all);
+#endif
 }
 
 TEST(LaunchFeedback, ALateErrorIsShownOnceAndTheCursorIsBusyDuringTheWait) {

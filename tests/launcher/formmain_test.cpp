@@ -19,6 +19,8 @@
 #include <functional>
 #include <mutex>
 
+#include "common/emulator.h"
+#include "common/platform/platform.h"
 #include "common/qtext_qt.h"
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
@@ -584,7 +586,8 @@ TEST(FormMain, TrainerEntryAndAutoStartNeedRelease09AndTheTrainer) {
     EXPECT_EQ(l.Action("mnuFileTrainer")->isVisible(), c.visible) << c.length << c.trainer << c.stored;
     EXPECT_EQ(!l.Opened().empty(), c.started) << c.length << c.trainer << c.stored;
     if (c.started) {
-      EXPECT_EQ(l.Opened()[0], dir / "vorn 0.9 trainer.EXE");
+      // Where the file system ignores case, the program's own name reaches it.
+      EXPECT_EQ(l.Opened()[0], dir / (platform::CaseSensitiveFileSystem() ? "vorn 0.9 trainer.EXE" : "Vorn 0.9 Trainer.exe"));
     }
   }
 }
@@ -832,8 +835,10 @@ TEST(FormMain, RefillThatEmptiesTheListClearsThePreviewAndStartsNothing) {
   EXPECT_EQ(l.window.CurrentPicturePath(), "");
   // The empty box says why, and its tooltip which folder was searched.
   EXPECT_EQ(S(l.Games()->placeholderText()), "No rom archive found (\"List Only Available Roms\" is on)");
-  EXPECT_EQ(S(l.Games()->toolTip()), "No rom archive found in " + dir.App() + "roms/ and \"List Only Available "
-                                     "Roms\" is on (Options > Setup...), so no game is listed.");
+  // The roms folder as the options file names it: its short form where there is one.
+  EXPECT_EQ(S(l.Games()->toolTip()), "No rom archive found in " + platform::ShortPath(dir.App() + emu::kRomsFolder) +
+                                         platform::Separator() + " and \"List Only Available Roms\" is on (Options > Setup...), so no game "
+                                         "is listed.");
 
   QTest::mouseClick(l.Find<QLabel>("Image1"), Qt::LeftButton);
   EXPECT_FALSE(std::filesystem::exists(dir / "VornFE.bat"));
