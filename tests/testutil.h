@@ -23,6 +23,10 @@ inline std::string Utf8(const std::filesystem::path& path) {
   return std::string(u.begin(), u.end());
 }
 
+// A Windows build running under Wine, where fonts and process starts differ
+// from Windows itself; always false elsewhere.
+bool UnderWine();
+
 class TempDir {
  public:
   TempDir() {

@@ -182,6 +182,7 @@ TEST(LaunchFeedback, ALateErrorIsShownOnceAndTheCursorIsBusyDuringTheWait) {
 }
 
 TEST(LaunchFeedback, TheErrorIsShownWhenTheProgramEndsWithoutTheWholeWait) {
+  if (vorn::test::UnderWine()) GTEST_SKIP() << "a process start under Wine takes most of the fixed wait, so an early check cannot be told from the full one";
   TempDir dir;
   WriteProgram(dir, "echo 'ERROR: cannot open roms'\n");
   Window w(dir.App());
