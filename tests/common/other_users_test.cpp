@@ -94,7 +94,9 @@ TEST(PosixLockFiles, ANameThatIsNoFileIsRefusedAtOnceAndNeverWaitedOn) {
       {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
       {"device", [](const std::string& p) {
          // Only root makes device nodes; others meet the same check with a FIFO.
-         if (geteuid() == 0) ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+         if (geteuid() == 0) {
+           ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+         }
          else ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
        }},
   };

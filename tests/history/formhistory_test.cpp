@@ -176,7 +176,9 @@ TEST(FormHistory, AHugeVersionIsComparedWithoutHoldingTheWindow) {
   std::printf("[ measure  ] dialog open in %lld ms; 12 MB compared in %lld ms, %d window ticks meanwhile\n",
               static_cast<long long>(openMs), static_cast<long long>(compareMs), ticks);
   EXPECT_LT(openMs, 1000);
-  if (compareMs >= 200) EXPECT_GE(ticks, 2) << "the window did not answer while comparing";
+  if (compareMs >= 200) {
+    EXPECT_GE(ticks, 2) << "the window did not answer while comparing";
+  }
   EXPECT_EQ(shown.rfind("--- renderer.cfg (version 1)\n+++ renderer.cfg (now)\n", 0), 0u) << shown.substr(0, 200);
   EXPECT_NE(shown.find("more lines of differences are not shown)\n"), std::string::npos) << shown.substr(shown.size() - 200);
   EXPECT_LT(diff->document()->blockCount(), 20010);

@@ -118,7 +118,9 @@ TEST(PosixRunLaunch, TheCheckComesAsSoonAsTheProgramEndsAndNotBeforeWhileItRuns)
     EXPECT_TRUE(t.result.started) << c.program;
     EXPECT_EQ(t.result.errorOutput, c.shown) << c.program;
     // Generous bounds: only which side of the fixed wait the check fell on.
-    if (c.endsEarly) EXPECT_LT(t.ms, kOutputWaitMs * 3 / 4) << c.program;
+    if (c.endsEarly) {
+      EXPECT_LT(t.ms, kOutputWaitMs * 3 / 4) << c.program;
+    }
     else EXPECT_GE(t.ms, kOutputWaitMs - 50) << c.program;
   }
 }
