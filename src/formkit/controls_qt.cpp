@@ -81,10 +81,13 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   // The opened list highlights its own row, which Qt moves only for keys it
   // handles itself; a change of the entry by anyone else must move it too,
   // or Enter would go back to the old row.
-  connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
-    if (!styled_ || !view()->isVisible() || row < 0) return;
-    view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
-  });
+  connect(this, &QComboBox::currentIndexChanged, this, &DropDownList::HighlightCurrent);
+}
+
+void DropDownList::HighlightCurrent() {
+  const int row = currentIndex();
+  if (!styled_ || !view()->isVisible() || row < 0) return;
+  view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
 }
 
 void DropDownList::showPopup() {

@@ -48,6 +48,9 @@ class DropDownList : public QComboBox {
   explicit DropDownList(QWidget* parent = nullptr);
   void OnOpening(std::function<void()> work) { opening_ = std::move(work); }
   void showPopup() override;
+  // Moves the opened list's highlight to the current entry (for a change made
+  // with the box's signals blocked).
+  void HighlightCurrent();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -427,6 +427,7 @@ void FormMain::OnSessionSelection(int index) {
     QSignalBlocker block(cmbGames_);
     cmbGames_->setCurrentIndex(index);
   }
+  cmbGames_->HighlightCurrent();
   OnSelectionChanged();
 }
 

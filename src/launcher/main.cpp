@@ -235,6 +235,9 @@ QStringList WithVersionAsArgument(QStringList arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything asks where the runtime folder is: the window and a
+  // second start must name the same one, as the hand-over's socket is there.
+  NameRuntimeFolder();
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   arguments = WithVersionAsArgument(arguments);
@@ -340,7 +343,6 @@ int main(int argc, char** argv) {
     PrintNoWindow(why);
     return 1;
   }
-  NameRuntimeFolder();
   qInstallMessageHandler(HoldStartupMessage);
   QApplication app(argc, argv);
   qInstallMessageHandler(nullptr);

@@ -98,5 +98,5 @@ set +e
 out=$(cd "$tmp" && timeout 20 "${as_other[@]}" "$vornfe" --restore controller.cfg 1 2>&1); status=$?
 set -e
 [ "$status" != 124 ] || fail "--restore hung on a FIFO history lock"
-grep -qF "could not be kept in the history" <<<"$out" || fail "--restore with a FIFO history lock said: $out"
+grep -qF "cannot be kept in the history (the history's lock" <<<"$out" || fail "--restore with a FIFO history lock said: $out"
 echo "PASS"
