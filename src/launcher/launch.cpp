@@ -30,7 +30,10 @@ void AddFileArgument(LaunchCommand& command, const std::string& option, const st
 // character that code page lacks would reach cmd as '?' and name another
 // file or none.
 bool FitsCodePage(const std::string& text) {
-  return platform::FromConsoleCodePage(platform::ToConsoleCodePage(text)) == text;
+  // cmd reads the line in the console's code page, and the emulator gets its
+  // arguments in the ANSI one: a name must come through both.
+  return platform::FromConsoleCodePage(platform::ToConsoleCodePage(text)) == text &&
+         platform::FromCodePage(platform::ToCodePage(text)) == text;
 }
 
 std::string DoublePercent(const std::string& text) {

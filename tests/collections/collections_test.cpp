@@ -105,7 +105,8 @@ TEST(PlayRecords, TextRoundTripsAnyNameAndSkipsWhatItCannotRead) {
 TEST(PlayRecords, SavedRecordsReadBackAndAMissingFileIsEmpty) {
   TempDir dir;
   const std::string path = RecordsPath(std::nullopt, dir / "data");
-  EXPECT_EQ(path, dir / "data" + "/VornFE/play.txt");
+  const std::string sep(1, platform::Separator());
+  EXPECT_EQ(path, dir / "data" + sep + "VornFE" + sep + "play.txt");
   EXPECT_EQ(LoadRecords(path), PlayRecords{});
   PlayRecords records;
   RecordStart(records[dir.App()], "sfex");

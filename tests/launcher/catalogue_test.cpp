@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "common/platform/platform.h"
@@ -164,7 +165,13 @@ TEST(Catalogue, DroppedGameListLinesAreTold) {
     EXPECT_EQ(catalogue.filled, std::min(200, 71 + c.lines)) << c.lines;
     std::optional<std::string> expected = c.note;
     if (expected) expected->replace(expected->find('%'), 1, dir / "GAMELIST.txt");
-    EXPECT_EQ(DroppedGameListNote(catalogue, dir.App()), expected) << c.lines;
+    std::optional<std::string> note = DroppedGameListNote(catalogue, dir.App());
+#ifdef _WIN32
+    // Windows names the file as asked, in any case.
+    for (auto* text : {&note, &expected})
+      if (*text) std::transform((*text)->begin(), (*text)->end(), (*text)->begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+#endif
+    EXPECT_EQ(note, expected) << c.lines;
   }
 }
 
