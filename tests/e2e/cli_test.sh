@@ -253,7 +253,7 @@ else
   mkdir -p "$pemu"
   cp "$windows32" "$pemu/Vorn.exe"
   store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$pemu" "WineCommand=/usr/lib/wine/wine64" "WinePrefix=$tmp/prefix32"
-  number=$("$vornfe" --list | head -n 1 | cut -d ' ' -f 1)
+  number=$("$vornfe" --list | awk 'NR == 1 { print $1 }')  # reads the whole list: no SIGPIPE
   set +e
   out=$("$vornfe" --launch "$number" 2>&1)
   got=$?
