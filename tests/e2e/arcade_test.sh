@@ -38,7 +38,7 @@ done
 sed -i 's/^ArcadeMode=0$/ArcadeMode=1/' "$ini"
 openbox --sm-disable >/dev/null 2>&1 & wm=$!
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$tmp"' EXIT
-wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+wait_until 30 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"  # slow on a loaded machine
 "$vornfe" & pid=$!
 arcade=$(wait_for_window '^VornFE Arcade Mode$') || fail "arcade mode was not restored at start"
 

@@ -12,7 +12,7 @@ e2e_begin "$0" "$@"
 vornfe="$1"
 openbox --sm-disable >/dev/null 2>&1 & wm=$!
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$tmp"' EXIT
-wait_until 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+wait_until 30 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"  # slow on a loaded machine
 
 # The stand-in, counting its runs (same length: release 1.02).
 emu="$tmp/emu"
