@@ -90,6 +90,14 @@ inline std::string WaitForLine(const std::string& path, int ms = 3000) {
   return ReadBytes(path);
 }
 
+#ifdef VORNFE_STANDIN
+// The stand-in emulator (tests/fixtures/standin_emulator.cpp) as `exe`: a real
+// program on every platform, where a shell script runs on POSIX only.
+inline void PlaceStandIn(const std::string& exe) {
+  std::filesystem::copy_file(VORNFE_STANDIN, Native(exe), std::filesystem::copy_options::overwrite_existing);
+}
+#endif
+
 // Installs a fixed clock for the writers' header stamps while in scope.
 class ScopedClock {
  public:

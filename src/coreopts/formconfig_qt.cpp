@@ -16,14 +16,13 @@
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/qtext_qt.h"
+#include "formkit/controls_qt.h"
 #include "formkit/keys_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/fields_qt.h"
 
 namespace vorn {
 namespace {
-
-std::string IndexedName(const char* name, int index) { return std::string(name) + '(' + std::to_string(index) + ')'; }
 
 // Box i's check box and, where it has one, its number box; a number's change
 // ticks its own box.
@@ -32,10 +31,10 @@ const std::vector<Binding<CoreOptions>>& CoreOptionRows() {
     static std::array<std::string, kCoreOptionBoxCount> checks, numbers;
     std::vector<Binding<CoreOptions>> r;
     for (const auto& box : CoreOptionBoxes()) {
-      checks[box.index] = IndexedName("Check1", box.index);
+      checks[box.index] = S(IndexedName("Check1", box.index));
       r.push_back({checks[box.index].c_str(), Bind::Check, box.flag});
       if (!box.number) continue;
-      numbers[box.index] = IndexedName("Text1", box.index);
+      numbers[box.index] = S(IndexedName("Text1", box.index));
       r.push_back({numbers[box.index].c_str(), Bind::Text, box.number, checks[box.index].c_str()});
     }
     r.push_back({"txtPath", Bind::Text, &CoreOptions::RomsFolder});
@@ -59,10 +58,8 @@ W* Named(W* w, const char* name) {
 FormConfig::FormConfig(const ConfigLocation& where, const std::string& vornVer, SettingsStore& store,
                        Desktop& desktop, QWidget* parent)
     : QDialog(parent), where_(where), vornVer_(vornVer), store_(store), desktop_(desktop) {
-  setObjectName(QStringLiteral("formConfig"));
-  setWindowTitle(QStringLiteral("Vorn Config"));
   // A small fixed tool window: no task-bar entry, no minimise or maximise.
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  MakeToolDialog(this, "formConfig", "Vorn Config");
 
   BuildControls();
   Arrange();
@@ -77,9 +74,9 @@ FormConfig::~FormConfig() = default;
 
 void FormConfig::BuildControls() {
   for (const auto& box : CoreOptionBoxes()) {
-    check1_[box.index] = Named(new QCheckBox(Q(box.caption), this), IndexedName("Check1", box.index).c_str());
+    check1_[box.index] = Named(new QCheckBox(Q(box.caption), this), S(IndexedName("Check1", box.index)).c_str());
     if (box.number) {
-      text1_[box.index] = Named(new NumberBox(box.typedLimit, this), IndexedName("Text1", box.index).c_str());
+      text1_[box.index] = Named(new NumberBox(box.typedLimit, this), S(IndexedName("Text1", box.index)).c_str());
     }
   }
   if (!UsesProcessorCoreOptions(vornVer_)) {
@@ -102,7 +99,7 @@ void FormConfig::BuildControls() {
   const char* presets[] = {"Use Default Settings", "Strider 2 (USA) Settings"};
   for (int i = 0; i < 2; ++i) {
     QAction* entry = mnuDefaults_->addAction(Q(presets[i]));
-    entry->setObjectName(Q(IndexedName("mnuDefault", i)));
+    entry->setObjectName(IndexedName("mnuDefault", i));
     connect(entry, &QAction::triggered, this, [this, i] { ApplyPreset(i); });
   }
   connect(command4_, &QPushButton::clicked, this, &FormConfig::ResetClicked);

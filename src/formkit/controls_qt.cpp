@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "common/qtext_qt.h"
 #include "formkit/fields_qt.h"
@@ -20,10 +21,31 @@ namespace vorn {
 
 QString IndexedName(const char* name, int index) { return Q(name) + u'(' + QString::number(index) + u')'; }
 
+namespace {
+
+// Windows shows a tool window without activating it; a dialog the user opens
+// must still take the keyboard, so it asks for activation once it is shown.
+class ActivateWhenShown : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* dialog = static_cast<QWidget*>(watched);
+      QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog->isVisible() && !dialog->isActiveWindow()) dialog->activateWindow();
+      });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void MakeToolDialog(QDialog* dialog, const char* name, const char* caption) {
   dialog->setObjectName(Q(name));
   dialog->setWindowTitle(Q(caption));
   dialog->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  dialog->installEventFilter(new ActivateWhenShown(dialog));
 }
 
 QCheckBox* NewCheck(QWidget* parent, const QString& name, const char* caption, bool ticked) {

@@ -76,17 +76,9 @@ class VirtualPad {
   SDL_Joystick* joystick_ = nullptr;
 };
 
-// The emulator: records its arguments, prints what "says" holds, and keeps
-// running while a file "hold" is there.
-void MakeStandIn(const TempDir& dir) {
-  const std::string exe = dir / "Vorn.exe";
-  WriteBytes(exe,
-             "#!/bin/sh\n"
-             "printf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\n"
-             "[ -f says ] && cat says\n"
-             "while [ -f hold ]; do sleep 0.05; done\n");
-  std::filesystem::permissions(test::Native(exe), std::filesystem::perms::owner_all);
-}
+// The emulator: records its arguments, prints what "print.txt" holds, and
+// keeps running while a file "hold" is there.
+void MakeStandIn(const TempDir& dir) { test::PlaceStandIn(dir / "Vorn.exe"); }
 
 struct PadLauncher {
   explicit PadLauncher(const TempDir& d) : dir(d), window(store, d.App(), desktop) {
@@ -257,7 +249,7 @@ TEST(Gamepad, DrivesArcadeModeAndItsMessages) {
   EXPECT_EQ(l.Games()->currentIndex(), 2);
 
   // A plays; the emulator's error is shown in arcade mode, not in a box.
-  WriteBytes(dir / "says", "ERROR: no rom\n");
+  WriteBytes(dir / "print.txt", "ERROR: no rom\n");
   l.desktop.onWait = [&](int) { test::WaitForLine(dir / "output.txt", 5000); };
   l.Press(pad, SDL_CONTROLLER_BUTTON_A);
   EXPECT_EQ(l.LaunchedNumber(), "3");
@@ -375,6 +367,17 @@ TEST(PadMappings, CommonPadsHaveTheButtonsTheLauncherUses) {
     const char* name;
     const char* guid;
   } pads[] = {
+#ifdef _WIN32
+      // Windows names pads by their driver: XInput (an "x" at byte 14), else DirectInput.
+      {"Xbox 360 Wireless Receiver", "030000005e040000a102000000007800"},
+      {"Xbox One Wireless Controller", "030000005e040000ea02000000007800"},
+      {"PS4 Controller", "030000004c050000c405000000000000"},
+      {"PS5 Controller", "030000004c050000e60c000000000000"},
+      {"Nintendo Switch Pro Controller", "030000007e0500000920000000000000"},
+      {"Logitech F310 Gamepad (XInput)", "030000006d0400001dc2000000007800"},
+      {"8BitDo SN30 Pro", "03000000c82d00000160000000000000"},
+      {"8Bitdo SN30 Gamepad", "03000000c82d00001290000000000000"},  // its d-pad is the stick
+#else
       {"Xbox 360 Wireless Receiver", "030000005e040000a102000014010000"},
       {"Xbox One Wireless Controller", "030000005e040000ea02000001030000"},
       {"PS4 Controller", "030000004c050000c405000011810000"},
@@ -383,6 +386,7 @@ TEST(PadMappings, CommonPadsHaveTheButtonsTheLauncherUses) {
       {"Logitech F310 Gamepad (XInput)", "030000006d0400001dc2000014400000"},
       {"8BitDo SN30 Pro", "03000000c82d00000160000011010000"},
       {"8Bitdo SN30 Gamepad", "03000000c82d00001290000011010000"},  // its d-pad is the stick
+#endif
   };
   for (const auto& p : pads) {
     char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(p.guid));

@@ -27,13 +27,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 // An emulator that notes its arguments and runs while the file "hold" is there.
-void MakeStandIn(const TempDir& dir) {
-  WriteBytes(dir / "Vorn.exe",
-             "#!/bin/sh\n"
-             "printf '%s\\n' \"$@\" > args.tmp && mv args.tmp args.txt\n"
-             "while [ -f hold ]; do sleep 0.05; done\n");
-  std::filesystem::permissions(test::Native(dir / "Vorn.exe"), std::filesystem::perms::owner_all);
-}
+void MakeStandIn(const TempDir& dir) { test::PlaceStandIn(dir / "Vorn.exe"); }
 
 // Counts the preference writes.
 struct CountingStore : MemorySettingsStore {
