@@ -31,6 +31,8 @@ const QColor kOnAccent(20, 20, 24);
 
 constexpr int kCursorShownMs = 3000;
 constexpr int kMarqueeTickMs = 33;
+// A picture decoded within this keeps the picture box from showing empty between games.
+constexpr int kPictureWaitMs = 150;
 constexpr int kMarqueePauseMs = 1500;  // still at each end before it moves on
 constexpr int kSaverFadeMs = 1500;
 constexpr int kSaverHoldMs = 6000;
@@ -148,6 +150,10 @@ FormArcade::FormArcade(ArcadeHost& host, QWidget* parent) : QWidget(parent, Qt::
   tmrSlides_ = new QTimer(this);
   tmrSlides_->setObjectName(QStringLiteral("tmrArcadeSlides"));
   connect(tmrSlides_, &QTimer::timeout, this, &FormArcade::OnSlideTick);
+  tmrPictureWait_ = new QTimer(this);
+  tmrPictureWait_->setSingleShot(true);
+  tmrPictureWait_->setInterval(kPictureWaitMs);
+  connect(tmrPictureWait_, &QTimer::timeout, this, &FormArcade::ShowEmptyPanel);
   tmrCursor_ = new QTimer(this);
   tmrCursor_->setSingleShot(true);
   tmrCursor_->setInterval(kCursorShownMs);
@@ -270,7 +276,7 @@ int FormArcade::IndexAt(const QPoint& pos) const {
 }
 
 QRect FormArcade::PictureShownAt() const {
-  if (picture_.isNull()) return {};
+  if (picture_.isNull() || (pictureLoading_ && !slideRequested_)) return {};
   return Placed(picture_.deviceIndependentSize().toSize(), PictureBox());
 }
 
@@ -307,14 +313,23 @@ void FormArcade::Refresh() {
 }
 
 void FormArcade::UpdateBrowser() {
-  // What a move changes: the list with its heading, and the picture with its caption.
+  // What a move changes: the list with its heading, and the caption under the
+  // picture. The picture box follows when the new picture is there.
   update(ListArea());
-  update(PictureColumn());
+  const QRect column = PictureColumn(), box = PictureBox();
+  update(QRect(column.left(), box.bottom() + 1, column.width(), column.bottom() - box.bottom()));
+}
+
+void FormArcade::ShowEmptyPanel() {
+  picture_ = QImage();
+  composed_ = panel_;
+  update(PictureBox());
 }
 
 void FormArcade::RequestPicture() {
-  picture_ = QImage();
-  composed_ = panel_;  // the empty panel until the picture comes
+  // The picture on show stays while the next one decodes, for a moment at
+  // most: a move redraws no large box twice, nor flashes an empty panel.
+  tmrPictureWait_->stop();
   pictureLoading_ = false;
   slides_.clear();
   slide_ = 0;
@@ -322,6 +337,7 @@ void FormArcade::RequestPicture() {
   slideRequested_ = false;
   if (shownIndex_ < 0) {
     loader_->Cancel();
+    ShowEmptyPanel();
     return;
   }
   ArcadeHost::Pictures pictures = host_.PicturesOf(shownIndex_);
@@ -331,7 +347,12 @@ void FormArcade::RequestPicture() {
   if (slides_.size() > 1) tmrSlides_->start(std::max(pictures.slideIntervalMs, 100));
   requestedSize_ = PictureBox().size() * devicePixelRatioF();
   pictureLoading_ = loader_->Request(choices, requestedSize_);
-  if (!pictureLoading_) loader_->Cancel();
+  if (pictureLoading_) {
+    tmrPictureWait_->start();
+  } else {
+    loader_->Cancel();
+    ShowEmptyPanel();
+  }
 }
 
 void FormArcade::OnPictureReady(const QString&, const QImage& image) {
@@ -341,6 +362,7 @@ void FormArcade::OnPictureReady(const QString&, const QImage& image) {
     picture_.setDevicePixelRatio(devicePixelRatioF());
     ComposePicture();
   }
+  tmrPictureWait_->stop();
   pictureLoading_ = false;
   slideRequested_ = false;
   update(PictureBox());
@@ -809,7 +831,10 @@ void FormArcade::paintEvent(QPaintEvent* event) {
   // The cached background, copied over only what is repainted.
   p.setCompositionMode(QPainter::CompositionMode_Source);
   const qreal ratio = devicePixelRatioF();
-  for (const QRect& r : event->region())
+  // The picture box is drawn whole over it from its own cache.
+  QRegion behind = event->region();
+  if (behind.intersects(PictureColumn())) behind -= PictureBox();
+  for (const QRect& r : behind)
     p.drawImage(r, background_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing);

@@ -59,7 +59,8 @@ class FormArcade : public QWidget {
   const QStringList& MessageLines() const { return messageLines_; }
   int MessageFirst() const { return messageFirst_; }
   int MessageVisible() const { return messageVisible_; }
-  // Where the shown picture is drawn; empty while there is none.
+  // Where the selected game's picture is drawn; empty while there is none or
+  // while it decodes (the last game's stands in meanwhile).
   QRect PictureShownAt() const;
   // The list row a game's title is drawn in; empty when it is not on show.
   QRect RowOf(int index) const;
@@ -92,6 +93,7 @@ class FormArcade : public QWidget {
   void OnPictureReady(const QString& path, const QImage& image);
   void ComposePicture();
   void OnSlideTick();
+  void ShowEmptyPanel();
   void MoveTo(std::optional<int> index);
   void Typed(char32_t c);
   void ActInMenu(PadAction action);
@@ -127,6 +129,7 @@ class FormArcade : public QWidget {
   ArcadeHost& host_;
   PictureLoader* loader_ = nullptr;
   QTimer* tmrSlides_ = nullptr;
+  QTimer* tmrPictureWait_ = nullptr;  // how long the last picture stands in for the next
   std::vector<std::string> texts_;
   Collection collection_ = Collection::All;
   std::string emptyReason_;

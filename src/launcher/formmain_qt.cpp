@@ -149,7 +149,10 @@ void FormMain::ConnectSession() {
   });
   connect(session_, &LauncherSession::LaunchStarting, tmrImages_, &QTimer::stop);
   connect(session_, &LauncherSession::CloseRequested, this, &FormMain::close);
+  // Arcade mode decodes its own pictures; the covered window's wait for its return.
+  connect(session_, &LauncherSession::ArcadeOpened, this, [this] { loader_->Hold(true); });
   connect(session_, &LauncherSession::ArcadeLeft, this, [this] {
+    loader_->Hold(false);
     raise();
     activateWindow();
     cmbGames_->setFocus();
@@ -375,7 +378,7 @@ void FormMain::showEvent(QShowEvent* event) {
   // After the window's own start-up work, which these would slow: the first
   // picture's decode and the icon's drawing.
   QTimer::singleShot(0, this, [this] {
-    loader_->Hold(false);
+    loader_->Hold(session_->ArcadeShown());
     if (!iconSet_) setWindowIcon(LauncherIcon());
     iconSet_ = true;
   });

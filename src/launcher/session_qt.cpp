@@ -415,6 +415,7 @@ void LauncherSession::OpenArcade(QScreen* screen) {
     arcade_->SetIdleTime(std::chrono::minutes(ArcadeIdleMinutes(store_)));
   }
   WritePref(store_, Pref::ArcadeMode, "1");
+  emit ArcadeOpened();
   arcade_->Open(screen);
 }
 

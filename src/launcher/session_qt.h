@@ -149,6 +149,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   void FolderLoaded();              // credit line, renderers, trainer
   void LaunchStarting();
   void CloseRequested();            // "&Close" after "Play", or Quit in arcade mode
+  void ArcadeOpened();              // arcade mode covers the main window
   void ArcadeLeft();                // the main window comes forward
   void RecordsChanged();
 
