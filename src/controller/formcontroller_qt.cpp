@@ -34,12 +34,6 @@ W* Named(W* w, const QString& name) {
   return w;
 }
 
-QFont SmallFont() {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(6.75);
-  return f;
-}
-
 void Paint(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();
   for (auto role : {QPalette::Button, QPalette::Base, QPalette::Window}) p.setColor(role, colour);
@@ -316,8 +310,7 @@ QWidget* FormController::BuildCombosPanel() {
 QWidget* FormController::BuildBottomRow() {
   // The credit line over the whole width, with the layouts at its right end.
   lblCredits_ = Named(new QLabel(Q(brand::kAboutAuthorLine), this), QStringLiteral("lblCredits(0)"));
-  QFont creditFont(QStringLiteral("MS Sans Serif"));
-  creditFont.setPointSizeF(8.25);
+  QFont creditFont = ClassicFont(8.25);
   creditFont.setUnderline(true);
   lblCredits_->setFont(creditFont);
   lblCredits_->setFrameShape(QFrame::Box);

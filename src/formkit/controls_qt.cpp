@@ -21,6 +21,26 @@ namespace vorn {
 
 QString IndexedName(const char* name, int index) { return Q(name) + u'(' + QString::number(index) + u')'; }
 
+QFont ClassicFont(qreal points) {
+#ifdef _WIN32
+  QFont font(QStringLiteral("MS Sans Serif"));
+#else
+  QFont font = QApplication::font();
+#endif
+  font.setPointSizeF(points);
+  return font;
+}
+
+QFont SmallFont() {
+#ifdef _WIN32
+  QFont font(QStringLiteral("Arial"));
+#else
+  QFont font = QApplication::font();
+#endif
+  font.setPointSizeF(6.75);
+  return font;
+}
+
 namespace {
 
 // Windows shows a tool window without activating it; a dialog the user opens

@@ -1,6 +1,7 @@
 #pragma once
 // Making the controls every dialog has, named as tests and binders find them.
 #include <QComboBox>
+#include <QFont>
 #include <QString>
 #include <functional>
 #include <span>
@@ -19,6 +20,14 @@ class NumberBox;
 
 // "Check1(3)": the name of a member of a control array.
 QString IndexedName(const char* name, int index);
+
+// The classic dialog face at `points`: "MS Sans Serif" where Windows has it;
+// elsewhere the desktop's own face, since asking fontconfig for a family it
+// lacks costs a fallback search and a second face at every start.
+QFont ClassicFont(qreal points);
+// The small print of labels and option buttons: "Arial" at 6.75 points on
+// Windows, the desktop's own face elsewhere (the same reason).
+QFont SmallFont();
 
 // A fixed-size modal tool window: a close box, no minimise or maximise box,
 // no task-bar entry. Its layout gives the size.

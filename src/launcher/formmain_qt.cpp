@@ -36,6 +36,7 @@
 #include "common/emulator.h"
 #include "formkit/click_qt.h"
 #include "formkit/desktop_qt.h"
+#include "formkit/controls_qt.h"
 #include "formkit/picture_loader_qt.h"
 #include "history/formhistory_qt.h"
 #include "common/versions.h"
@@ -172,9 +173,7 @@ void FormMain::BuildControls() {
 
   cmbGames_ = new DropDownList(client);
   cmbGames_->setObjectName(QStringLiteral("cmbGames"));
-  QFont listFont(QStringLiteral("MS Sans Serif"));
-  listFont.setPointSizeF(9.75);
-  cmbGames_->setFont(listFont);
+  cmbGames_->setFont(ClassicFont(9.75));
   cmbGames_->installEventFilter(this);
   cmbGames_->OnOpening([this] { PrepareOpenList(); });
   // The box is the session's selection as this window shows it.
@@ -241,8 +240,7 @@ void FormMain::BuildControls() {
   strip->setAutoFillBackground(true);
   credits_[1] = new QLabel(Q(brand::kAuthorCredit), strip);
   credits_[1]->setObjectName(QStringLiteral("lblCredits(1)"));
-  QFont creditFont(QStringLiteral("MS Sans Serif"));
-  creditFont.setPointSizeF(8.25);
+  QFont creditFont = ClassicFont(8.25);
   creditFont.setUnderline(true);
   credits_[1]->setFont(creditFont);
   SetTextColour(credits_[1], QColor(0, 0, 192));
@@ -254,8 +252,7 @@ void FormMain::BuildControls() {
 
   auto* label1 = new QLabel(QStringLiteral("Switches:"), strip);
   label1->setObjectName(QStringLiteral("Label1"));
-  QFont smallFont(QStringLiteral("Arial"));
-  smallFont.setPointSizeF(6.75);
+  const QFont smallFont = SmallFont();
   label1->setFont(smallFont);
   label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetTextColour(label1, text);

@@ -71,9 +71,7 @@ QComboBox* List(QWidget* parent, const char* name, RendererList entries) {
 // An option button drawn as a small push button.
 QPushButton* ColorDepthButton(QWidget* parent, int index, const char* caption, bool chosen) {
   QPushButton* button = NewToggleButton(parent, IndexedName("Option1", index), Q(caption));
-  QFont small(QStringLiteral("Arial"));
-  small.setPointSizeF(6.75);
-  button->setFont(small);
+  button->setFont(SmallFont());
   button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
   button->setChecked(chosen);
   return button;
