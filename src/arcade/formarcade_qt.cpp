@@ -291,6 +291,7 @@ void FormArcade::Refresh() {
       background_ = QImage();  // the hint names the next collection
     }
     rows_.clear();
+    captions_.clear();
     numberDigits_ = 1;
     for (const auto& t : texts_) numberDigits_ = std::max(numberDigits_, static_cast<int>(SplitGameText(t).number.size()));
     emptyReason_ = texts_.empty() ? host_.EmptyListReason() : std::string();
@@ -316,8 +317,7 @@ void FormArcade::UpdateBrowser() {
   // What a move changes: the list with its heading, and the caption under the
   // picture. The picture box follows when the new picture is there.
   update(ListArea());
-  const QRect column = PictureColumn(), box = PictureBox();
-  update(QRect(column.left(), box.bottom() + 1, column.width(), column.bottom() - box.bottom()));
+  update(CaptionArea());
 }
 
 void FormArcade::ShowEmptyPanel() {
@@ -650,6 +650,7 @@ void FormArcade::resizeEvent(QResizeEvent* event) {
   background_ = QImage();
   panel_ = QImage();
   rows_.clear();
+  captions_.clear();
   LayoutMessage();
   // Decoded anew for a picture box of another size.
   if (isVisible() && shownIndex_ >= 0 && PictureBox().size() * devicePixelRatioF() != requestedSize_) RequestPicture();
@@ -856,41 +857,79 @@ void FormArcade::PaintBrowser(QPainter& p, const QRegion& dirty) {
       p.drawText(box, Qt::AlignCenter, QStringLiteral("No picture"));
     }
 
-    const bool hasGame = shownIndex_ >= 0 && shownIndex_ < static_cast<int>(texts_.size());
-    const GameCaption caption = hasGame ? SplitGameText(texts_[static_cast<std::size_t>(shownIndex_)]) : GameCaption{};
-    int y = box.bottom() + 3 * u;
-    const int left = box.left(), width = box.width();
-    if (!caption.number.empty()) {
-      p.setFont(Font(4 * u, true));
-      p.setPen(kAccent);
-      QString line = QStringLiteral("Game ") + Q(caption.number);
-      if (host_.IsFavourite(shownIndex_)) line += QStringLiteral("   \u2605 Favourite");
-      p.drawText(QRect(left, y, width, 5 * u), Qt::AlignLeft | Qt::AlignVCenter, line);
-      y += 5 * u;
+    const QRect caption = CaptionArea();
+    if (shownIndex_ >= 0 && shownIndex_ < static_cast<int>(texts_.size())) {
+      p.drawImage(caption.topLeft(), CaptionImage(shownIndex_));
+    } else {
+      p.save();
+      p.translate(caption.topLeft());
+      PaintCaption(p, -1, caption.width());
+      p.restore();
     }
-    const QFont titleFont = Font(6 * u, true);
-    p.setFont(titleFont);
-    p.setPen(kText);
-    const QStringList lines = TwoLines(hasGame ? Q(caption.title) : QStringLiteral("No games listed"), titleFont, width);
-    const int lineHeight = QFontMetrics(titleFont).lineSpacing();
-    for (const QString& line : lines) {
-      p.drawText(QRect(left, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
-      y += lineHeight;
-    }
-    y += u;
-    p.setFont(Font(3 * u));
-    p.setPen(kDim);
-    if (hasGame) {
-      const ArcadeHost::PlayStats stats = host_.StatsOf(shownIndex_);
-      const std::string played = PlayStatsText(stats.plays, stats.seconds);
-      if (!played.empty()) {
-        p.drawText(QRect(left, y, width, 4 * u), Qt::AlignLeft | Qt::AlignVCenter, Q(played));
-        y += 4 * u;
-      }
-    }
-    p.drawText(QRect(left, y, width, 8 * u), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Q(host_.ReleaseLine()));
   }
   if (dirty.intersects(ListArea())) PaintList(p);
+}
+
+QRect FormArcade::CaptionArea() const {
+  const QRect column = PictureColumn(), box = PictureBox();
+  return QRect(box.left(), box.bottom() + 1, box.width(), column.bottom() - box.bottom());
+}
+
+void FormArcade::PaintCaption(QPainter& p, int index, int width) {
+  // The game's number and title under the picture, its plays, the release.
+  const int u = Unit();
+  const bool hasGame = index >= 0;
+  const GameCaption caption = hasGame ? SplitGameText(texts_[static_cast<std::size_t>(index)]) : GameCaption{};
+  int y = 3 * u - 1;
+  if (!caption.number.empty()) {
+    p.setFont(Font(4 * u, true));
+    p.setPen(kAccent);
+    QString line = QStringLiteral("Game ") + Q(caption.number);
+    if (host_.IsFavourite(index)) line += QStringLiteral("   \u2605 Favourite");
+    p.drawText(QRect(0, y, width, 5 * u), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += 5 * u;
+  }
+  const QFont titleFont = Font(6 * u, true);
+  p.setFont(titleFont);
+  p.setPen(kText);
+  const QStringList lines = TwoLines(hasGame ? Q(caption.title) : QStringLiteral("No games listed"), titleFont, width);
+  const int lineHeight = QFontMetrics(titleFont).lineSpacing();
+  for (const QString& line : lines) {
+    p.drawText(QRect(0, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += lineHeight;
+  }
+  y += u;
+  p.setFont(Font(3 * u));
+  p.setPen(kDim);
+  if (hasGame) {
+    const ArcadeHost::PlayStats stats = host_.StatsOf(index);
+    const std::string played = PlayStatsText(stats.plays, stats.seconds);
+    if (!played.empty()) {
+      p.drawText(QRect(0, y, width, 4 * u), Qt::AlignLeft | Qt::AlignVCenter, Q(played));
+      y += 4 * u;
+    }
+  }
+  p.drawText(QRect(0, y, width, 8 * u), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Q(host_.ReleaseLine()));
+}
+
+const QImage& FormArcade::CaptionImage(int index) {
+  // Large type is drawn as outlines: once a game, and ahead for its neighbours.
+  const ArcadeHost::PlayStats stats = host_.StatsOf(index);
+  const QString key = Q(texts_[static_cast<std::size_t>(index)]) + QLatin1Char('\n') +
+                      Q(PlayStatsText(stats.plays, stats.seconds)) + QLatin1Char('\n') + Q(host_.ReleaseLine()) +
+                      (host_.IsFavourite(index) ? QStringLiteral("\n*") : QString());
+  const qreal ratio = devicePixelRatioF();
+  const QRect area = CaptionArea();
+  RowImage& cached = captions_[index];
+  if (cached.text == key && cached.image.size() == area.size() * ratio) return cached.image;
+  cached.text = key;
+  cached.image = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  cached.image.setDevicePixelRatio(ratio);
+  cached.image.fill(Qt::transparent);
+  QPainter p(&cached.image);
+  p.setRenderHint(QPainter::Antialiasing);
+  PaintCaption(p, index, area.width());
+  return cached.image;
 }
 
 void FormArcade::PaintList(QPainter& p) {
@@ -1044,13 +1083,18 @@ void FormArcade::PrepareNeighbourRows() {
   const int reach = ListRows() / 2 + 1;
   for (int d = -reach; d <= reach; ++d)
     if (shownIndex_ + d >= 0 && shownIndex_ + d < count) RowText(shownIndex_ + d, false);
-  for (int d : {-1, 1})
-    if (shownIndex_ + d >= 0 && shownIndex_ + d < count) RowText(shownIndex_ + d, true);
+  for (int d : {-1, 1}) {
+    if (shownIndex_ + d < 0 || shownIndex_ + d >= count) continue;
+    RowText(shownIndex_ + d, true);
+    CaptionImage(shownIndex_ + d);
+  }
   if (rows_.size() > 8 * reach) {
     // Far rows are dropped; the near ones stay.
     for (auto it = rows_.begin(); it != rows_.end();)
       it = std::abs(it.key() / 2 - shownIndex_) > reach ? rows_.erase(it) : std::next(it);
   }
+  for (auto it = captions_.begin(); it != captions_.end();)
+    it = std::abs(it.key() - shownIndex_) > 1 ? captions_.erase(it) : std::next(it);
   // Whether the selected title overflows its row.
   const GameCaption c = SplitGameText(texts_[static_cast<std::size_t>(shownIndex_)]);
   const ArcadeHost::PlayStats stats = host_.StatsOf(shownIndex_);

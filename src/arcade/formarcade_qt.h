@@ -94,6 +94,9 @@ class FormArcade : public QWidget {
   void ComposePicture();
   void OnSlideTick();
   void ShowEmptyPanel();
+  QRect CaptionArea() const;
+  void PaintCaption(class QPainter& p, int index, int width);
+  const QImage& CaptionImage(int index);
   void MoveTo(std::optional<int> index);
   void Typed(char32_t c);
   void ActInMenu(PadAction action);
@@ -156,6 +159,7 @@ class FormArcade : public QWidget {
     QImage image;
   };
   QHash<int, RowImage> rows_;  // by index * 2 + selected; emptied at another size
+  QHash<int, RowImage> captions_;  // by index: the shown game's and its neighbours'
   bool preparing_ = false;
   int wheelSteps_ = 0;  // an eighth of a degree each, until a whole notch
   QTimer* tmrCursor_ = nullptr;

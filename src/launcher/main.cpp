@@ -343,9 +343,6 @@ int main(int argc, char** argv) {
     PrintNoWindow(why);
     return 1;
   }
-  // Arcade mode's type reaches 130 pixels at 4K: glyphs that large are drawn
-  // as outlines on every repaint unless Qt's glyph cache takes them.
-  if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "160");
   qInstallMessageHandler(HoldStartupMessage);
   QApplication app(argc, argv);
   qInstallMessageHandler(nullptr);
