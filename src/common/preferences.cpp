@@ -125,7 +125,10 @@ std::string AsAppPath(const std::string& folder) {
 
 std::string ReadAppPath(const SettingsStore& store, const std::string& programFolder) {
   const auto& info = PrefKeyInfo(Pref::AppPath);
-  return AsAppPath(store.Read(info.section, info.key, programFolder));
+  // An empty value names no folder: the program's own, as when none is stored
+  // (made absolute, it would be the root folder).
+  const std::string stored = store.Read(info.section, info.key, programFolder);
+  return AsAppPath(stored.empty() ? programFolder : stored);
 }
 
 WineSettings ReadWineSettings(const SettingsStore& store) {

@@ -76,6 +76,8 @@ TEST(Preferences, AppPathGetsTheSeparatorAndDefaultsComeFromTheTable) {
   MemorySettingsStore store;
   TempDir program, emu;
   EXPECT_EQ(ReadAppPath(store, program.App()), program.App());
+  store.Set("Settings", "AppPath", "");
+  EXPECT_EQ(ReadAppPath(store, program.App()), program.App());
   store.Set("Settings", "AppPath", test::Utf8(emu.path()));
   EXPECT_EQ(ReadAppPath(store, program.App()), emu.App());
   EXPECT_EQ(ReadPrefInteger(store, Pref::GameSetting), 1);
