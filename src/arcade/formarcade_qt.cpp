@@ -863,7 +863,7 @@ void FormArcade::PaintBrowser(QPainter& p, const QRegion& dirty) {
     } else {
       p.save();
       p.translate(caption.topLeft());
-      PaintCaption(p, -1, caption.width());
+      PaintCaption(p, -1, caption.width(), caption.height());
       p.restore();
     }
   }
@@ -875,7 +875,7 @@ QRect FormArcade::CaptionArea() const {
   return QRect(box.left(), box.bottom() + 1, box.width(), column.bottom() - box.bottom());
 }
 
-void FormArcade::PaintCaption(QPainter& p, int index, int width) {
+void FormArcade::PaintCaption(QPainter& p, int index, int width, int height) {
   // The game's number and title under the picture, its plays, the release.
   const int u = Unit();
   const bool hasGame = index >= 0;
@@ -909,7 +909,11 @@ void FormArcade::PaintCaption(QPainter& p, int index, int width) {
       y += 4 * u;
     }
   }
-  p.drawText(QRect(0, y, width, 8 * u), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Q(host_.ReleaseLine()));
+  // The release line goes where a whole line of it fits, never cut through.
+  const int room = height - y;
+  if (room >= p.fontMetrics().height())
+    p.drawText(QRect(0, y, width, std::min(8 * u, room)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               Q(host_.ReleaseLine()));
 }
 
 const QImage& FormArcade::CaptionImage(int index) {
@@ -928,7 +932,7 @@ const QImage& FormArcade::CaptionImage(int index) {
   cached.image.fill(Qt::transparent);
   QPainter p(&cached.image);
   p.setRenderHint(QPainter::Antialiasing);
-  PaintCaption(p, index, area.width());
+  PaintCaption(p, index, area.width(), area.height());
   return cached.image;
 }
 

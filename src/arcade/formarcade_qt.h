@@ -95,7 +95,7 @@ class FormArcade : public QWidget {
   void OnSlideTick();
   void ShowEmptyPanel();
   QRect CaptionArea() const;
-  void PaintCaption(class QPainter& p, int index, int width);
+  void PaintCaption(class QPainter& p, int index, int width, int height);
   const QImage& CaptionImage(int index);
   void MoveTo(std::optional<int> index);
   void Typed(char32_t c);
