@@ -22,15 +22,6 @@ QImage DecodeScaled(const QString& path, const QSize& size) {
   return reader.read();
 }
 
-bool HeaderReads(const QStringList& paths) {
-  for (const QString& p : paths) {
-    QImageReader reader(p);
-    if (!reader.canRead()) continue;
-    if (!reader.supportsOption(QImageIOHandler::Size) || reader.size().isValid()) return true;
-  }
-  return false;
-}
-
 PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent), decoder_(std::make_shared<Decoder>(&DecodeScaled)) {
   pool_.setMaxThreadCount(1);

@@ -21,10 +21,6 @@ namespace vorn {
 // An invalid size keeps the picture's own. Null when it cannot be read.
 QImage DecodeScaled(const QString& path, const QSize& size);
 
-// True when one of `paths` is a picture whose header reads: what a decode of
-// them will most likely give, known in a fraction of the decode's time.
-bool HeaderReads(const QStringList& paths);
-
 class PictureLoader : public QObject {
   Q_OBJECT
  public:

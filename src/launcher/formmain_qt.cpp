@@ -358,9 +358,11 @@ void FormMain::Startup() {
   if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(AppPath() + emu::kTrainer));
 
   // The window shows at once, at the height its first picture will give it
-  // (the picture's header tells); the decode ends after it is up, and a
+  // (the picture's first bytes tell); the decode ends after it is up, and a
   // picture that then fails to decode hides the box again.
-  if (selectionPending_) SetPreviewShown(HeaderReads(selectionChoices_));
+  if (selectionPending_)
+    SetPreviewShown(std::any_of(selectionChoices_.begin(), selectionChoices_.end(),
+                                [](const QString& path) { return StartsAsPicture(S(path)); }));
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QApplication::primaryScreen()) {

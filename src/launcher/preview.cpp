@@ -1,5 +1,8 @@
 #include "launcher/preview.h"
 
+#include <optional>
+#include <string_view>
+
 #include "common/files.h"
 #include "common/platform/platform.h"
 #include "common/emulator.h"
@@ -44,6 +47,14 @@ PreviewPlan PlanPreview(const std::string& appPath, const Catalogue& catalogue, 
   }
   plan.slideshow = plan.slides.size() > 1;
   return plan;
+}
+
+bool StartsAsPicture(const std::string& path) {
+  const std::optional<std::string> head = ReadFileBytes(path, 8);
+  if (!head) return false;
+  const std::string_view h = *head;
+  return h.starts_with("\xFF\xD8\xFF") || h.starts_with("\x89PNG\r\n\x1A\n") || h.starts_with("GIF87a") ||
+         h.starts_with("GIF89a") || h.starts_with("BM");
 }
 
 int NextSlidePosition(int position, std::size_t slideCount) {

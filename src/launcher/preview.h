@@ -39,6 +39,12 @@ std::string PreviewBaseName(const Catalogue& catalogue, int gameNumber);
 PreviewPlan PlanPreview(const std::string& appPath, const Catalogue& catalogue, const std::string& vornVer,
                         const std::string& listText);
 
+// Whether the file at `path` begins as a picture the window decodes (JPEG,
+// PNG, GIF or BMP, whatever its name): read before the window first shows, to
+// give it its height without loading a decoder. A picture that then fails to
+// decode hides the box again.
+bool StartsAsPicture(const std::string& path);
+
 // One slideshow tick: the next 1-based position, back to 1 after the last.
 // Right after a selection the position is 0, so picture 1 shows twice as long.
 int NextSlidePosition(int position, std::size_t slideCount);

@@ -145,5 +145,29 @@ TEST(Preview, GameWithoutBaseNameDoesNotShowTheWholePicturesFolder) {
   EXPECT_FALSE(plan.slideshow);
 }
 
+// What decides the window's first height: the file's first bytes, whatever its name.
+TEST(Preview, APictureIsKnownByItsFirstBytes) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool picture;
+  } cases[] = {
+      {"JPEG", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), true},
+      {"PNG named .jpg", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), true},
+      {"GIF", "GIF89a\x01\0\x01\0", true},
+      {"BMP", "BM6\0\0\0", true},
+      {"text", "not a picture", false},
+      {"a PNG's first bytes cut short", "\x89PNG", false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / (std::string(c.what) + ".jpg");
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(StartsAsPicture(path), c.picture) << c.what;
+  }
+  EXPECT_FALSE(StartsAsPicture(dir / "missing.jpg"));
+}
+
 }  // namespace
 }  // namespace vorn
