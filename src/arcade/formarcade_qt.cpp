@@ -880,7 +880,7 @@ void FormArcade::PaintCaption(QPainter& p, int index, int width, int height) {
   const int u = Unit();
   const bool hasGame = index >= 0;
   const GameCaption caption = hasGame ? SplitGameText(texts_[static_cast<std::size_t>(index)]) : GameCaption{};
-  int y = 3 * u - 1;
+  int y = 3 * u - 1;  // the area starts on the line under the picture box
   if (!caption.number.empty()) {
     p.setFont(Font(4 * u, true));
     p.setPen(kAccent);
@@ -918,10 +918,7 @@ void FormArcade::PaintCaption(QPainter& p, int index, int width, int height) {
 
 const QImage& FormArcade::CaptionImage(int index) {
   // Large type is drawn as outlines: once a game, and ahead for its neighbours.
-  const ArcadeHost::PlayStats stats = host_.StatsOf(index);
-  const QString key = Q(texts_[static_cast<std::size_t>(index)]) + QLatin1Char('\n') +
-                      Q(PlayStatsText(stats.plays, stats.seconds)) + QLatin1Char('\n') + Q(host_.ReleaseLine()) +
-                      (host_.IsFavourite(index) ? QStringLiteral("\n*") : QString());
+  const QString key = DrawnKey(index) + QLatin1Char('\n') + Q(host_.ReleaseLine());
   const qreal ratio = devicePixelRatioF();
   const QRect area = CaptionArea();
   RowImage& cached = captions_[index];
@@ -1024,18 +1021,24 @@ RowLayout LayRow(const GameCaption& c, const QString& played, bool favourite, bo
 
 }  // namespace
 
+QString FormArcade::DrawnKey(int index) const {
+  // Everything a game's cached images show: a change in any draws them anew.
+  const ArcadeHost::PlayStats stats = host_.StatsOf(index);
+  return Q(texts_[static_cast<std::size_t>(index)]) + QLatin1Char('\n') + Q(PlayStatsText(stats.plays, stats.seconds)) +
+         (host_.IsFavourite(index) ? QStringLiteral("\n*") : QString());
+}
+
 const QImage& FormArcade::RowText(int index, bool selected) {
+  const QString key = DrawnKey(index);
+  RowImage& cached = rows_[index * 2 + (selected ? 1 : 0)];
+  const qreal ratio = devicePixelRatioF();
+  const QSize size = QSize(ListBox().width(), RowHeight()) * ratio;
+  if (cached.text == key && cached.image.size() == size) return cached.image;
   const int u = Unit();
   const GameCaption c = SplitGameText(texts_[static_cast<std::size_t>(index)]);
   const ArcadeHost::PlayStats stats = host_.StatsOf(index);
   const QString played = Q(PlayStatsText(stats.plays, stats.seconds));
   const bool favourite = host_.IsFavourite(index);
-  const QString key = Q(texts_[static_cast<std::size_t>(index)]) + QLatin1Char('\n') + played +
-                      (favourite ? QStringLiteral("\n*") : QString());
-  RowImage& cached = rows_[index * 2 + (selected ? 1 : 0)];
-  const qreal ratio = devicePixelRatioF();
-  const QSize size = QSize(ListBox().width(), RowHeight()) * ratio;
-  if (cached.text == key && cached.image.size() == size) return cached.image;
   const RowLayout l = LayRow(c, played, favourite, selected, ListBox().width(), RowHeight(), u, NumberWidth());
   cached.text = key;
   cached.image = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -97,6 +97,7 @@ class FormArcade : public QWidget {
   QRect CaptionArea() const;
   void PaintCaption(class QPainter& p, int index, int width, int height);
   const QImage& CaptionImage(int index);
+  QString DrawnKey(int index) const;
   void MoveTo(std::optional<int> index);
   void Typed(char32_t c);
   void ActInMenu(PadAction action);

@@ -21,25 +21,26 @@ namespace vorn {
 
 QString IndexedName(const char* name, int index) { return Q(name) + u'(' + QString::number(index) + u')'; }
 
-QFont ClassicFont(qreal points) {
+namespace {
+
+// `family` at `points` on Windows, where it is installed; elsewhere the
+// desktop's own face at that size (see ClassicFont).
+QFont WindowsFace(const char* family, qreal points) {
 #ifdef _WIN32
-  QFont font(QStringLiteral("MS Sans Serif"));
+  QFont font(QString::fromLatin1(family));
 #else
+  (void)family;
   QFont font = QApplication::font();
 #endif
   font.setPointSizeF(points);
   return font;
 }
 
-QFont SmallFont() {
-#ifdef _WIN32
-  QFont font(QStringLiteral("Arial"));
-#else
-  QFont font = QApplication::font();
-#endif
-  font.setPointSizeF(6.75);
-  return font;
-}
+}  // namespace
+
+QFont ClassicFont(qreal points) { return WindowsFace("MS Sans Serif", points); }
+
+QFont SmallFont() { return WindowsFace("Arial", 6.75); }
 
 namespace {
 
