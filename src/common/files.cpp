@@ -166,11 +166,21 @@ LockFileWaiter::Try LockFileWaiter::Poll() {
   return t;
 }
 
+namespace {
+thread_local const LockPause* lockPause = nullptr;
+}  // namespace
+
+PausingLockWaits::PausingLockWaits(LockPause pause) : pause_(std::move(pause)), outer_(lockPause) {
+  lockPause = &pause_;
+}
+PausingLockWaits::~PausingLockWaits() { lockPause = outer_; }
+
 LockFileWaiter::Try LockFileWaiter::Wait() {
   for (;;) {
     Try t = Poll();
     if (t.done) return t;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (lockPause && *lockPause) (*lockPause)(10);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,12 +71,29 @@ class LockFileWaiter {
     platform::InstanceLock state = platform::InstanceLock::Unavailable;  // the try's answer
   };
   Try Poll();
-  // Tries every 10 ms until done.
+  // Tries every 10 ms until done, pausing between tries as the thread's
+  // PausingLockWaits says, else sleeping.
   Try Wait();
 
  private:
   std::string path_;
   std::chrono::steady_clock::time_point deadline_;
+};
+// What a wait for a lock does between tries, for `ms` milliseconds.
+using LockPause = std::function<void(int ms)>;
+// While it lives, every blocking wait for a lock on this thread (the
+// history's, taken deep inside a save) pauses with `pause` instead of
+// sleeping, so a window waiting on it keeps its event loop running.
+class PausingLockWaits {
+ public:
+  explicit PausingLockWaits(LockPause pause);
+  ~PausingLockWaits();
+  PausingLockWaits(const PausingLockWaits&) = delete;
+  PausingLockWaits& operator=(const PausingLockWaits&) = delete;
+
+ private:
+  LockPause pause_;
+  const LockPause* outer_;
 };
 // LockFileWaiter's Wait; `state` tells the last try's answer.
 std::unique_ptr<platform::FileLock> LockFileWaiting(const std::string& path, int waitMs, platform::InstanceLock* state);

@@ -277,10 +277,18 @@ std::unique_ptr<VersionHold> TakeHold(const std::string& folder, std::string* re
   platform::InstanceLock state = platform::InstanceLock::Unavailable;
   auto lock = LockFileWaiting(lockPath, kLockWaitMs, &state);
   if (!lock) {
-    *reason = state == platform::InstanceLock::HeldElsewhere
-                  ? "another launcher held the history's lock " + lockPath + " for " +
-                        std::to_string(kLockWaitMs / 1000) + " seconds"
-                  : "the history's lock " + lockPath + " cannot be used";
+    switch (state) {
+      case platform::InstanceLock::HeldElsewhere:
+        *reason = "another launcher held the history's lock " + lockPath + " for " +
+                  std::to_string(kLockWaitMs / 1000) + " seconds";
+        break;
+      case platform::InstanceLock::NotAFile:
+        *reason = "the history's lock " + lockPath +
+                  " is not a regular file but a FIFO, device, socket, folder or link; remove it";
+        break;
+      default:
+        *reason = "the history's lock " + lockPath + " cannot be used";
+    }
     return nullptr;
   }
   return std::make_unique<FolderHold>(folder, std::move(lock));

@@ -154,6 +154,7 @@ LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait) {
 }
 
 LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause) {
+  const PausingLockWaits pausing(pause);
   LaunchLockWaiter waiter(state.appPath);
   for (;;) {
     if (auto lock = waiter.Poll()) return RunLaunch(state, wait, std::move(*lock));

@@ -117,8 +117,8 @@ LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait);
 // that is Busy or NotAFile makes a result that says so and writes nothing.
 LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, LaunchLock lock);
 // The same, waiting for the lock with `pause` between tries, so a window
-// keeps its event loop running through the wait.
-using LockPause = std::function<void(int ms)>;
+// keeps its event loop running through the wait; the history's lock, which
+// the controller copy waits for, is waited for so too.
 LaunchResult RunLaunch(const LaunchState& state, const OutputWait& wait, const LockPause& pause);
 // Where Wine's standard error goes, beside the output file.
 inline constexpr char kWineOutputFile[] = "wine-output.txt";

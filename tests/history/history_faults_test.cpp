@@ -143,13 +143,13 @@ TEST(HistoryFaults, ARestoreThatCannotKeepTheCurrentBytesIsRefusedUnlessForced) 
     std::function<void(const fs::path& history)> breakIt;
     std::string current, reason;
   } cases[] = {
-      {"the lock cannot be used",
+      {"the lock is a folder",
        [](const fs::path& history) {
          const fs::path lock = EmulatorFolder(history) / "lock";
          fs::remove(lock);
          fs::create_directory(lock);
        },
-       "now", "lock"},
+       "now", "lock is not a regular file"},
       {"the file is over the bound", [](const fs::path&) {}, std::string(300, 'n'), "larger than the history's bound"},
       {"the disk is full", [](const fs::path&) { platform::InjectFileFault(platform::FileCall::Write, ENOSPC); }, "now",
        "no space"},

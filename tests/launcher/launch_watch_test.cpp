@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/files.h"
+#include "common/versions.h"
+#include "history/history.h"
 #include "launcher/launch.h"
 #include "launcher/startup.h"
 #include "testutil.h"
@@ -358,6 +361,45 @@ TEST(PosixRunLaunch, TheLockCanBeWaitedForByPollingAndHandedToTheLaunch) {
   EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(280));
   EXPECT_EQ(lock->outcome, LaunchLock::Outcome::Busy);
   EXPECT_EQ(lock->problem, LaunchBusyMessage(dir.App()));
+}
+
+// The controller copy keeps the global file first, under the history's
+// lock: a launch that waits for that lock waits with its pause too (a
+// window's event loop), never by putting its thread to sleep.
+TEST(PosixRunLaunch, TheHistorysLockIsWaitedForWithTheLaunchsPause) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: the program is a shell script";
+#endif
+  TempDir dir, data;
+  WriteProgram(dir, "exit 0\n");
+  WriteBytes(dir / "cfg/1 A_controller.cfg", "this game's keys");
+  WriteBytes(dir / "controller.cfg", "older keys");
+  HistoryStore history(data / "history");
+  SetVersionSink(&history);
+  {
+    KeepingVersions keeping(dir.App(), Writer::ControllerSetup);
+    ASSERT_TRUE(WriteFileBytes(dir / "controller.cfg", "global keys"));
+  }
+  std::string lockPath;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(data.path()))
+    if (e.path().filename() == "lock") lockPath = e.path().string();
+  ASSERT_FALSE(lockPath.empty());
+  platform::InstanceLock state;
+  auto other = platform::TryLockFile(lockPath, &state);
+  ASSERT_EQ(state, platform::InstanceLock::Held);
+
+  int pauses = 0;
+  LaunchResult r = RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, WaitForOutput, [&](int ms) {
+    if (++pauses == 20) other.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  });
+  SetVersionSink(nullptr);
+  EXPECT_TRUE(r.started);
+  EXPECT_GE(pauses, 20);
+  EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "this game's keys");
+  auto kept = history.FindFile(dir.App(), "controller.cfg");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(history.VersionBytes(dir.App(), "controller.cfg", kept->versions.front().id), "global keys");
 }
 
 TEST(PosixRunLaunch, APortableLauncherInTheEmulatorFolderDoesNotBlockItsOwnLaunch) {
