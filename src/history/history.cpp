@@ -89,7 +89,10 @@ std::optional<std::uint64_t> VersionId(const std::string& fileName) {
   std::string digits = fileName.substr(0, fileName.size() - (sizeof kVersionEnd - 1));
   if (digits.empty() || digits.size() > kIdDigitsMost || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  return std::stoull(digits);
+  // Ids start at 1: a 0 was never a save's, and no command line can name it.
+  const std::uint64_t id = std::stoull(digits);
+  if (id == 0) return std::nullopt;
+  return id;
 }
 
 std::string CannotBeRead(const std::string& path, const std::error_code& ec) {
@@ -98,13 +101,17 @@ std::string CannotBeRead(const std::string& path, const std::error_code& ec) {
 }
 
 // A small file of the history: the name file, a version's header. One that
-// is there and cannot be read is told in `problem`.
+// is there and cannot be read is told in `problem`, and so is its folder
+// when this user may not look inside it.
 std::optional<std::string> ReadSmall(const fs::path& path, std::size_t limit, std::size_t lineEnds,
                                      std::string* problem) {
   auto bytes = ReadFileBytes(Utf8FromPath(path), limit, lineEnds);
+  if (bytes || !problem || !problem->empty()) return bytes;
   std::error_code ec;
-  if (!bytes && problem && problem->empty() && fs::is_regular_file(path, ec))
-    *problem = CannotBeRead(Utf8FromPath(path), std::make_error_code(std::errc::permission_denied));
+  const bool there = fs::is_regular_file(path, ec);
+  if (there || ec == std::errc::permission_denied)
+    *problem = CannotBeRead(Utf8FromPath(there ? path : path.parent_path()),
+                            std::make_error_code(std::errc::permission_denied));
   return bytes;
 }
 

@@ -324,7 +324,8 @@ TEST(History, OtherNamesInTheHistoryAreIgnored) {
 
 // What a killed save leaves is swept when the folder is next pruned, once
 // no save can still be writing it; a planted id too long to count on is
-// passed over rather than numbering the next version past what is listed.
+// passed over rather than numbering the next version past what is listed,
+// and so is an id of 0, which no command line can name.
 TEST(History, PruningSweepsOldTemporariesAndPassesOverIdsOutOfRange) {
   Fixture f;
   WriteBytes(f.Path("vorn.cfg"), "0");
@@ -336,6 +337,7 @@ TEST(History, PruningSweepsOldTemporariesAndPassesOverIdsOutOfRange) {
   WriteBytes(test::Utf8(young), std::string(5000, 'y'));
   fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(2));
   WriteBytes(test::Utf8(folder / "999999999999999999.version"), "2026-12-15T14:05:09\tsetup\nplanted");
+  WriteBytes(test::Utf8(folder / "000000000000.version"), "2026-12-15T14:05:09\tsetup\nnought");  // no save's id
 
   EXPECT_TRUE(f.Save("vorn.cfg", "2").empty());
   EXPECT_FALSE(fs::exists(old));
