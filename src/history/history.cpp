@@ -210,11 +210,14 @@ std::string BoundText(std::uintmax_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// Applies the bounds to the files of one listing, dropping oldest first.
-void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const std::string& keptPath) {
-  auto dropOldest = [](StoredFile& f) {
-    std::error_code ec;
-    fs::remove(PathFromUtf8(f.versions[f.first].path), ec);
+// The version files the bounds drop from one listing, oldest first; nullopt
+// when the version just written (`keptPath`, `keptNow`) would only fit by
+// pushing other files' versions out: a file that large is not kept instead.
+std::optional<std::vector<std::string>> PlanPrune(std::vector<StoredFile> files, const HistoryBounds& bounds,
+                                                  const std::string& keptPath, bool keptNow) {
+  std::vector<std::string> drops;
+  auto dropOldest = [&drops](StoredFile& f) {
+    drops.push_back(f.versions[f.first].path);
     f.bytes -= f.versions[f.first].length;
     ++f.first;
   };
@@ -225,7 +228,8 @@ void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const st
   }
   // Over the folder's bound, the file whose versions take the most bytes
   // gives its oldest: a file beyond its fair share pays for itself, and the
-  // others keep theirs. The version just kept stays.
+  // others keep theirs. When the largest is the version just written, alone,
+  // keeping it would take other files' versions with it.
   struct Share {
     std::uintmax_t bytes;
     std::uint64_t oldest;
@@ -245,11 +249,15 @@ void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const st
     const Share top = biggest.top();
     biggest.pop();
     StoredFile& f = files[top.file];
-    if (f.versions[f.first].path == keptPath) continue;  // only the version just kept is left
+    if (f.versions[f.first].path == keptPath) {  // only the version just kept is left
+      if (keptNow) return std::nullopt;
+      continue;  // found there before: a save never removes the newest
+    }
     total -= f.versions[f.first].length;
     dropOldest(f);
     push(top.file);
   }
+  return drops;
 }
 
 // The history folders this thread holds the lock of: a save's hold is
@@ -407,6 +415,7 @@ std::optional<std::string> HistoryStore::KeepHeld(const std::string& appPath, co
   // Bytes the newest version holds already are not kept again; the bounds are
   // still applied, as a save killed before it pruned may have left one too many.
   std::string kept;
+  bool keptNow = false;
   if (!mine->versions.empty()) {
     const StoredVersion& newest = mine->versions.back();
     auto info = ReadInfo(newest, nullptr);
@@ -427,9 +436,20 @@ std::optional<std::string> HistoryStore::KeepHeld(const std::string& appPath, co
     if (!WriteFileBytes(kept, record, &failure)) return notWritten("folder " + Utf8FromPath(fileFolder), failure.error);
     mine->versions.push_back({id, kept, record.size()});
     mine->bytes += record.size();
+    keptNow = true;
   }
-  Prune(files, bounds_, kept);
-  return std::nullopt;
+  std::optional<std::string> refused;
+  auto drops = PlanPrune(files, bounds_, kept, keptNow);
+  if (!drops) {
+    fs::remove(PathFromUtf8(kept), ec);
+    mine->bytes -= mine->versions.back().length;
+    mine->versions.pop_back();
+    drops = PlanPrune(files, bounds_, std::string(), false);
+    refused = "it would leave no room in the history's " + BoundText(bounds_.bytesPerFolder) +
+              " for the other files' versions";
+  }
+  for (const std::string& path : *drops) fs::remove(PathFromUtf8(path), ec);
+  return refused;
 }
 
 std::vector<HistoryFile> HistoryStore::Files(const std::string& appPath, std::string* problem) const {
