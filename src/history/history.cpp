@@ -89,7 +89,10 @@ std::optional<std::uint64_t> VersionId(const std::string& fileName) {
   std::string digits = fileName.substr(0, fileName.size() - (sizeof kVersionEnd - 1));
   if (digits.empty() || digits.size() > kIdDigitsMost || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  return std::stoull(digits);
+  // Ids start at 1: a 0 was never a save's, and no command line can name it.
+  const std::uint64_t id = std::stoull(digits);
+  if (id == 0) return std::nullopt;
+  return id;
 }
 
 std::string CannotBeRead(const std::string& path, const std::error_code& ec) {
@@ -98,13 +101,17 @@ std::string CannotBeRead(const std::string& path, const std::error_code& ec) {
 }
 
 // A small file of the history: the name file, a version's header. One that
-// is there and cannot be read is told in `problem`.
+// is there and cannot be read is told in `problem`, and so is its folder
+// when this user may not look inside it.
 std::optional<std::string> ReadSmall(const fs::path& path, std::size_t limit, std::size_t lineEnds,
                                      std::string* problem) {
   auto bytes = ReadFileBytes(Utf8FromPath(path), limit, lineEnds);
+  if (bytes || !problem || !problem->empty()) return bytes;
   std::error_code ec;
-  if (!bytes && problem && problem->empty() && fs::is_regular_file(path, ec))
-    *problem = CannotBeRead(Utf8FromPath(path), std::make_error_code(std::errc::permission_denied));
+  const bool there = fs::is_regular_file(path, ec);
+  if (there || ec == std::errc::permission_denied)
+    *problem = CannotBeRead(Utf8FromPath(there ? path : path.parent_path()),
+                            std::make_error_code(std::errc::permission_denied));
   return bytes;
 }
 
@@ -203,11 +210,14 @@ std::string BoundText(std::uintmax_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// Applies the bounds to the files of one listing, dropping oldest first.
-void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const std::string& keptPath) {
-  auto dropOldest = [](StoredFile& f) {
-    std::error_code ec;
-    fs::remove(PathFromUtf8(f.versions[f.first].path), ec);
+// The version files the bounds drop from one listing, oldest first; nullopt
+// when the version just written (`keptPath`, `keptNow`) would only fit by
+// pushing other files' versions out: a file that large is not kept instead.
+std::optional<std::vector<std::string>> PlanPrune(std::vector<StoredFile> files, const HistoryBounds& bounds,
+                                                  const std::string& keptPath, bool keptNow) {
+  std::vector<std::string> drops;
+  auto dropOldest = [&drops](StoredFile& f) {
+    drops.push_back(f.versions[f.first].path);
     f.bytes -= f.versions[f.first].length;
     ++f.first;
   };
@@ -218,7 +228,8 @@ void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const st
   }
   // Over the folder's bound, the file whose versions take the most bytes
   // gives its oldest: a file beyond its fair share pays for itself, and the
-  // others keep theirs. The version just kept stays.
+  // others keep theirs. When the largest is the version just written, alone,
+  // keeping it would take other files' versions with it.
   struct Share {
     std::uintmax_t bytes;
     std::uint64_t oldest;
@@ -238,11 +249,15 @@ void Prune(std::vector<StoredFile>& files, const HistoryBounds& bounds, const st
     const Share top = biggest.top();
     biggest.pop();
     StoredFile& f = files[top.file];
-    if (f.versions[f.first].path == keptPath) continue;  // only the version just kept is left
+    if (f.versions[f.first].path == keptPath) {  // only the version just kept is left
+      if (keptNow) return std::nullopt;
+      continue;  // found there before: a save never removes the newest
+    }
     total -= f.versions[f.first].length;
     dropOldest(f);
     push(top.file);
   }
+  return drops;
 }
 
 // The history folders this thread holds the lock of: a save's hold is
@@ -408,6 +423,7 @@ std::optional<std::string> HistoryStore::KeepHeld(const std::string& appPath, co
   // Bytes the newest version holds already are not kept again; the bounds are
   // still applied, as a save killed before it pruned may have left one too many.
   std::string kept;
+  bool keptNow = false;
   if (!mine->versions.empty()) {
     const StoredVersion& newest = mine->versions.back();
     auto info = ReadInfo(newest, nullptr);
@@ -428,9 +444,20 @@ std::optional<std::string> HistoryStore::KeepHeld(const std::string& appPath, co
     if (!WriteFileBytes(kept, record, &failure)) return notWritten("folder " + Utf8FromPath(fileFolder), failure.error);
     mine->versions.push_back({id, kept, record.size()});
     mine->bytes += record.size();
+    keptNow = true;
   }
-  Prune(files, bounds_, kept);
-  return std::nullopt;
+  std::optional<std::string> refused;
+  auto drops = PlanPrune(files, bounds_, kept, keptNow);
+  if (!drops) {
+    fs::remove(PathFromUtf8(kept), ec);
+    mine->bytes -= mine->versions.back().length;
+    mine->versions.pop_back();
+    drops = PlanPrune(files, bounds_, std::string(), false);
+    refused = "it would leave no room in the history's " + BoundText(bounds_.bytesPerFolder) +
+              " for the other files' versions";
+  }
+  for (const std::string& path : *drops) fs::remove(PathFromUtf8(path), ec);
+  return refused;
 }
 
 std::vector<HistoryFile> HistoryStore::Files(const std::string& appPath, std::string* problem) const {

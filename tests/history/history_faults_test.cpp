@@ -230,7 +230,8 @@ TEST(HistoryFaults, AHugeVersionFileIsPassedOverUnread) {
   EXPECT_TRUE(fs::exists(huge)) << "not the history's to delete";
 }
 
-// A history this user may not read is told as such, not as an empty one.
+// A history this user may not read is told as such, not as an empty one:
+// the whole history, or the folder of one of its files.
 TEST(HistoryFaults, AnUnreadableHistoryIsToldAsPermissionDenied) {
   const bool root = geteuid() == 0;
   TempDir emu, data;
@@ -244,20 +245,25 @@ TEST(HistoryFaults, AnUnreadableHistoryIsToldAsPermissionDenied) {
   }
   fs::permissions(data.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
   fs::permissions(emu.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-  const fs::path root_ = data.path() / "history";
-  fs::permissions(root_, fs::perms::none);
-  const std::string denied = test::Utf8(root_) + " cannot be read (permission denied)";
-  const int status = InChild([&] {
-    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 20;
-    HistoryStore history(data / "history");
-    CommandOutput list = ListHistory(history, emu.App());
-    if (list.status != 1 || list.err != "vornfe: " + denied + "\n" || !list.out.empty()) return 21;
-    CommandOutput restore = RestoreFromCommandLine(history, emu.App(), "vorn.cfg", "1");
-    if (restore.status != 1 || restore.err != "vornfe: " + denied + "\n") return 22;
-    return 0;
-  });
-  fs::permissions(root_, fs::perms::owner_all);
-  EXPECT_EQ(status, 0);
+  const fs::path historyRoot = data.path() / "history";
+  const fs::path fileFolder = FileFolder(EmulatorFolder(historyRoot));
+  for (const fs::path& locked : {historyRoot, fileFolder}) {
+    SCOPED_TRACE(locked);
+    fs::permissions(locked, fs::perms::none);
+    const std::string denied = test::Utf8(locked) + " cannot be read (permission denied)";
+    const int status = InChild([&] {
+      if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 20;
+      HistoryStore history(data / "history");
+      CommandOutput list = ListHistory(history, emu.App());
+      if (list.status != 1 || list.err != "vornfe: " + denied + "\n" || !list.out.empty()) return 21;
+      CommandOutput restore = RestoreFromCommandLine(history, emu.App(), "vorn.cfg", "1");
+      if (restore.status != 1 || restore.err != "vornfe: " + denied + "\n") return 22;
+      return 0;
+    });
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(status, 0);
+  }
   EXPECT_EQ(ReadBytes(emu / "vorn.cfg"), "second");
 }
 

@@ -123,12 +123,18 @@ const KeepCase kKeepCases[] = {
       {Step::Save, "controller.cfg", k100d}, {Step::Save, "vorn.cfg", k100e}, {Step::Save, "controller.cfg", k100f}},
      {{"vorn.cfg", {k100b}}, {"controller.cfg", {k100d, k100c}}},
      {}},
-    {"the version just kept stays even when it alone is most of the bound",
+    {"a version that fits only by pushing other files' versions out is not kept, and the save says so",
      {50, 150},
      {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Save, "vorn.cfg", "c"},
       {Step::Edit, "renderer.cfg", k100a}, {Step::Save, "renderer.cfg", k100b}},
-     {{"renderer.cfg", {k100a}}},
-     {}},
+     {{"vorn.cfg", {"b", "a"}}},
+     {"renderer.cfg"}},
+    {"a version not kept for that costs its own file's older versions nothing either",
+     {50, 150},
+     {{Step::Edit, "vorn.cfg", "a"}, {Step::Save, "vorn.cfg", "b"}, {Step::Save, "vorn.cfg", "c"},
+      {Step::Edit, "renderer.cfg", "r"}, {Step::Save, "renderer.cfg", k100a}, {Step::Save, "renderer.cfg", k100b}},
+     {{"vorn.cfg", {"b", "a"}}, {"renderer.cfg", {"r"}}},
+     {"renderer.cfg"}},
     {"a file above the size bound is not kept, and the save says so",
      {50, 64},
      {{Step::Edit, "vorn.cfg", k100a}, {Step::Save, "vorn.cfg", "b"}},
@@ -324,7 +330,8 @@ TEST(History, OtherNamesInTheHistoryAreIgnored) {
 
 // What a killed save leaves is swept when the folder is next pruned, once
 // no save can still be writing it; a planted id too long to count on is
-// passed over rather than numbering the next version past what is listed.
+// passed over rather than numbering the next version past what is listed,
+// and so is an id of 0, which no command line can name.
 TEST(History, PruningSweepsOldTemporariesAndPassesOverIdsOutOfRange) {
   Fixture f;
   WriteBytes(f.Path("vorn.cfg"), "0");
@@ -336,6 +343,7 @@ TEST(History, PruningSweepsOldTemporariesAndPassesOverIdsOutOfRange) {
   WriteBytes(test::Utf8(young), std::string(5000, 'y'));
   fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(2));
   WriteBytes(test::Utf8(folder / "999999999999999999.version"), "2026-12-15T14:05:09\tsetup\nplanted");
+  WriteBytes(test::Utf8(folder / "000000000000.version"), "2026-12-15T14:05:09\tsetup\nnought");  // no save's id
 
   EXPECT_TRUE(f.Save("vorn.cfg", "2").empty());
   EXPECT_FALSE(fs::exists(old));
