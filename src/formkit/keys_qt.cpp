@@ -166,6 +166,11 @@ void TabInLayoutOrder(QWidget* root) {
   }
 }
 
+void OneTabStop(QButtonGroup* group) {
+  const QList<QAbstractButton*> buttons = group->buttons();
+  new OneStopPerGroup(std::vector<QAbstractButton*>(buttons.begin(), buttons.end()), group);
+}
+
 QPushButton* NewToggleButton(QWidget* parent, const QString& name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
