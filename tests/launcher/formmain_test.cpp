@@ -261,6 +261,20 @@ TEST(FormMain, TabReadsRowByRowAndTheRenderersAreOneStopOnTheChosenOne) {
   EXPECT_EQ(test::TabCycle(l.Games()), cycle("Option2"));
   l.Find<QPushButton>("Option1")->click();
   EXPECT_EQ(test::TabCycle(l.Games()), cycle("Option1"));
+
+  // Chosen without its plug-in, "Glide" is disabled: the stop goes to the
+  // first renderer that can be chosen, and comes back with the plug-in.
+  std::filesystem::remove(dir / "glide_renderer.vrn");
+  Launcher again(dir);
+  again.store.Set("Settings", "LastUsedRenderer", "2");
+  again.window.Startup();
+  again.window.show();
+  again.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window));
+  ASSERT_FALSE(again.Find<QPushButton>("Option3")->isEnabled());
+  EXPECT_EQ(test::TabCycle(again.Games()), cycle("Option1"));
+  again.Find<QPushButton>("Option3")->setEnabled(true);
+  EXPECT_EQ(test::TabCycle(again.Games()), cycle("Option3"));
 }
 
 TEST(FormMain, TypingATitleInitialSearchesOnwardAndWraps) {
