@@ -100,7 +100,8 @@ std::vector<QAbstractButton*> OptionGroup(QAbstractButton* button) {
 // Keeps a group's one Tab stop on its checked button. Qt gives the stop to
 // whichever member last had the focus, so Tab would land on an unchecked
 // option and never reach the checked one; the stop goes back to the checked
-// button whenever the choice changes or the focus leaves a member.
+// button whenever the choice changes, the focus leaves a member or a member
+// is enabled or disabled.
 class OneStopPerGroup : public QObject {
  public:
   OneStopPerGroup(std::vector<QAbstractButton*> members, QObject* parent) : QObject(parent) {
@@ -116,18 +117,20 @@ class OneStopPerGroup : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) Place();
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::EnabledChange) Place();
     return QObject::eventFilter(watched, event);
   }
 
  private:
   void Place() {
+    // A disabled checked button takes no focus: the stop goes to the first
+    // member that does, or the group could not be reached at all.
     QAbstractButton* stop = nullptr;
     for (const auto& b : members_)
-      if (b && b->isChecked()) stop = b;
+      if (b && b->isChecked() && b->isEnabled()) stop = b;
     if (!stop)
       for (const auto& b : members_)
-        if (b && !stop) stop = b;
+        if (b && !stop && b->isEnabled()) stop = b;
     for (const auto& b : members_) {
       if (!b) continue;
       const Qt::FocusPolicy policy = b->focusPolicy();
@@ -164,6 +167,11 @@ void TabInLayoutOrder(QWidget* root) {
       break;
     }
   }
+}
+
+void OneTabStop(QButtonGroup* group) {
+  const QList<QAbstractButton*> buttons = group->buttons();
+  new OneStopPerGroup(std::vector<QAbstractButton*>(buttons.begin(), buttons.end()), group);
 }
 
 QPushButton* NewToggleButton(QWidget* parent, const QString& name, const QString& caption) {

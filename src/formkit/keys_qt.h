@@ -1,6 +1,7 @@
 #pragma once
 // How the keyboard moves through a dialog: the Tab order, the opening focus
 // and the Enter key.
+class QButtonGroup;
 class QPushButton;
 class QString;
 class QWidget;
@@ -18,6 +19,10 @@ namespace vorn {
 // never on a default button Qt would otherwise pick. Call it once the layout
 // is complete.
 void TabInLayoutOrder(QWidget* root);
+
+// The same one stop for the option buttons of `group`, whether or not it is
+// exclusive yet, in a window whose controls are placed without a layout.
+void OneTabStop(QButtonGroup* group);
 
 // A push button that stays down while on: the graphical look of a check box
 // or option button. Neither takes Enter: it goes to the dialog's default

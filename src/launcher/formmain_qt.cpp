@@ -37,6 +37,7 @@
 #include "formkit/click_qt.h"
 #include "formkit/desktop_qt.h"
 #include "formkit/controls_qt.h"
+#include "formkit/keys_qt.h"
 #include "formkit/picture_loader_qt.h"
 #include "history/formhistory_qt.h"
 #include "common/versions.h"
@@ -225,6 +226,10 @@ void FormMain::BuildControls() {
     rendererGroup_->addButton(options_[i], i);
     connect(options_[i], &QPushButton::clicked, this, [this, r] { OnRendererClicked(r); });
   }
+  // Tab would stop at each renderer, on the first by default, where Space
+  // chooses another plug-in; like any option group they are one stop, on the
+  // chosen one.
+  OneTabStop(rendererGroup_);
 
   // Colours through palettes, not style sheets: each style-sheeted widget
   // costs the window's start a little.

@@ -235,6 +235,48 @@ TEST(FormMain, PushButtonCaptionsFitAndEnterPressesTheFocusedViewOutput) {
   EXPECT_TRUE(std::filesystem::exists(dir / "VornFE.bat"));  // elsewhere Enter is "Play"
 }
 
+// Tab reads the window row by row, and the renderer buttons, an option group,
+// are one stop on the chosen renderer: an unchosen one, where Space would put
+// another plug-in in place, is reached only by the arrow keys.
+TEST(FormMain, TabReadsRowByRowAndTheRenderersAreOneStopOnTheChosenOne) {
+  TempDir dir;
+  MakeEmulator(dir);
+  for (const char* plugin : {"d3d_renderer.vrn", "ogl_renderer.vrn", "glide_renderer.vrn"}) WriteBytes(dir / plugin, plugin);
+  Launcher l(dir);
+  l.store.Set("Settings", "LastUsedRenderer", "2");
+  l.window.Startup();
+  l.window.show();
+  l.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&l.window));
+  auto cycle = [](const char* chosen) {
+    return std::vector<std::string>{"cmbGames", "Command1", chosen, "chkLog", "chkGameSetting", "chkClose"};
+  };
+  EXPECT_EQ(test::TabCycle(l.Games()), cycle("Option3"));
+
+  auto* glide = l.Find<QPushButton>("Option3");
+  glide->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(glide, Qt::Key_Left);
+  EXPECT_TRUE(l.Find<QPushButton>("Option2")->isChecked());
+  EXPECT_EQ(test::ReadBytes(dir / "renderer.vrn"), "ogl_renderer.vrn");
+  EXPECT_EQ(test::TabCycle(l.Games()), cycle("Option2"));
+  l.Find<QPushButton>("Option1")->click();
+  EXPECT_EQ(test::TabCycle(l.Games()), cycle("Option1"));
+
+  // Chosen without its plug-in, "Glide" is disabled: the stop goes to the
+  // first renderer that can be chosen, and comes back with the plug-in.
+  std::filesystem::remove(dir / "glide_renderer.vrn");
+  Launcher again(dir);
+  again.store.Set("Settings", "LastUsedRenderer", "2");
+  again.window.Startup();
+  again.window.show();
+  again.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window));
+  ASSERT_FALSE(again.Find<QPushButton>("Option3")->isEnabled());
+  EXPECT_EQ(test::TabCycle(again.Games()), cycle("Option1"));
+  again.Find<QPushButton>("Option3")->setEnabled(true);
+  EXPECT_EQ(test::TabCycle(again.Games()), cycle("Option3"));
+}
+
 TEST(FormMain, TypingATitleInitialSearchesOnwardAndWraps) {
   TempDir dir;
   MakeEmulator(dir);
