@@ -88,7 +88,8 @@ void LauncherSession::ResolveStartupFolder() {
 bool LauncherSession::AskForEmulatorFolder() {
   QWidget* parent = mainWindow_ && mainWindow_->isVisible() ? mainWindow_ : nullptr;
   for (;;) {
-    QString chosen = desktop_.ChooseFolder(parent, QString::fromLatin1(kEmulatorFolderPrompt), Q(appPath_));
+    QString chosen = desktop_.ChooseFolder(parent, QString::fromLatin1(kEmulatorFolderPrompt),
+                                           Q(EmulatorChooserStart(store_, appPath_, commandLineFolder_.has_value())));
     if (chosen.isEmpty()) return false;
     if (auto adopted = AdoptEmulatorFolder(store_, S(chosen))) {
       appPath_ = *adopted;

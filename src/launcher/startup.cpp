@@ -67,13 +67,25 @@ std::string EmulatorProblem(const std::string& appPath) {
   return {};
 }
 
+namespace {
+
+// No folder was stored or given and none found beside the program.
+bool NoFolderChosenYet(const SettingsStore& store, const std::string& appPath, bool folderGiven) {
+  const auto& key = PrefKeyInfo(Pref::AppPath);
+  return !folderGiven && !store.Get(key.section, key.key) && CheckEmulator(appPath) == EmulatorCheck::Missing;
+}
+
+}  // namespace
+
 StartupFolderStep FolderStepAtStartup(const SettingsStore& store, const std::string& appPath, bool folderGiven) {
   std::string problem = EmulatorProblem(appPath);
   if (problem.empty()) return {};
-  const auto& key = PrefKeyInfo(Pref::AppPath);
-  if (!folderGiven && !store.Get(key.section, key.key) && CheckEmulator(appPath) == EmulatorCheck::Missing)
-    return {{}, true};
+  if (NoFolderChosenYet(store, appPath, folderGiven)) return {{}, true};
   return {problem, true};
+}
+
+std::string EmulatorChooserStart(const SettingsStore& store, const std::string& appPath, bool folderGiven) {
+  return NoFolderChosenYet(store, appPath, folderGiven) ? AsAppPath(".") : appPath;
 }
 
 std::string NoEmulatorOnCommandLine(const std::string& appPath) {

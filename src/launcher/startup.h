@@ -62,6 +62,11 @@ struct StartupFolderStep {
   bool choose = false;  // the folder chooser opens (kEmulatorFolderPrompt)
 };
 StartupFolderStep FolderStepAtStartup(const SettingsStore& store, const std::string& appPath, bool folderGiven);
+// The folder the chooser opens in: AppPath, except while it is still the
+// program's own folder that nobody chose (the first start of an installed
+// launcher: /usr/bin), where the working folder is shown instead, so a
+// relative name typed into the chooser means what it means in a shell.
+std::string EmulatorChooserStart(const SettingsStore& store, const std::string& appPath, bool folderGiven);
 // On the command line: why there is no emulator in the folder (as
 // EmulatorProblem), and how to name one.
 std::string NoEmulatorOnCommandLine(const std::string& appPath);

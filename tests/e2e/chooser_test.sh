@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A first start without the emulator beside the program, as on a fresh Linux
 # machine: straight to the real folder chooser (no message about the
-# program's own folder), a folder typed into it, and the window on that
-# folder, with nothing written beside the program.
+# program's own folder), open in the working folder, a relative name typed
+# into it as in a shell, and the window on that folder, with nothing written
+# beside the program.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$0" "$@"
@@ -14,12 +15,12 @@ export XDG_CONFIG_HOME="$tmp/config"
 mkdir -p "$tmp/prog"
 cp "$vornfe" "$tmp/prog/vornfe"
 
-"$tmp/prog/vornfe" & pid=$!
+(cd "$tmp" && exec "$tmp/prog/vornfe") & pid=$!
 dialog=$(wait_for_window '^Choose the folder that holds Vorn\.exe$') || fail "the folder chooser did not open"
 [ -z "$(xdotool search --name '^VoRn Front End$' 2>/dev/null)" ] || fail "a message came before the chooser"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 wait_until 2 has_focus "$dialog" || true
-xdotool type --delay 10 "$emu"
+xdotool type --delay 10 "emu"
 xdotool key Return
 win=$(wait_for_window '^Vorn Front-End 2\.03$') || fail "the main window did not open after choosing"
 [ "$(ls "$tmp/prog")" = vornfe ] || fail "start-up wrote into the program's folder: $(ls "$tmp/prog")"

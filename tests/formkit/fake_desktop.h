@@ -29,6 +29,7 @@ class FakeDesktop : public Desktop {
   QString folderAnswer;  // empty: the chooser is cancelled
   std::deque<QString> folderAnswers;  // answered in turn before folderAnswer
   std::vector<QString> folderPrompts;
+  std::vector<QString> folderStarts;  // the folder each chooser opened in
   QString fileAnswer;
   std::vector<std::pair<QString, QString>> fileRequests;  // title, filter
   std::vector<QString> fileStarts;                        // the folder each opened in
@@ -50,8 +51,9 @@ class FakeDesktop : public Desktop {
     opened.push_back(target);
     return openSucceeds;
   }
-  QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
+  QString ChooseFolder(QWidget*, const QString& prompt, const QString& start) override {
     folderPrompts.push_back(prompt);
+    folderStarts.push_back(start);
     if (!folderAnswers.empty()) {
       QString answer = folderAnswers.front();
       folderAnswers.pop_front();

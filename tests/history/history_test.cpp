@@ -490,9 +490,12 @@ TEST(History, CommandLineListsVersionsAndRestoresOne) {
   WriteBytes(f.Path("controller.cfg"), "c0");
   f.Save("controller.cfg", "c1", Writer::LaunchCopy);
   f.Save("controller.cfg", "c2", Writer::ControllerSetup);
+  f.Save("cfg/11 Strider 2 (USA)_vorn.cfg", "s2", Writer::Setup);
+  // Newest first whatever the file, not grouped by file.
   CommandOutput list = ListHistory(f.history, f.emu.App());
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out,
+            "cfg/11 Strider 2 (USA)_vorn.cfg\t4\t2026-12-15T14:05:09\tsetup\n"
             "controller.cfg\t3\t2026-12-15T14:05:09\tcontroller\n"
             "controller.cfg\t2\t2026-12-15T14:05:09\tlaunch\n"
             "cfg/11 Strider 2 (USA)_vorn.cfg\t1\t2026-12-15T14:05:09\tsetup\n");

@@ -72,8 +72,12 @@ TEST(EmulatorFolder, StartUpWithoutTheEmulatorAsksForItsFolder) {
       {"stored, a folder without Vorn.exe, then cancelled", true, {Empty, Cancel}, false},
   };
   for (const auto& c : cases) {
-    TempDir own, good, empty;
+    TempDir own, good, empty, work;
     WriteSized(good / "Vorn.exe", 651264);  // release 1.02
+    // Started from a shell in `work`: the first start's chooser opens there,
+    // not in the program's folder (/usr/bin once installed).
+    const std::filesystem::path wasIn = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
     Window w(own.App());
     if (c.stored) w.store.Set("Settings", "AppPath", own.App());
     for (Answer a : c.answers)
@@ -81,6 +85,9 @@ TEST(EmulatorFolder, StartUpWithoutTheEmulatorAsksForItsFolder) {
     w.form.Startup();
     EXPECT_EQ(w.desktop.folderPrompts.size(), c.answers.size()) << c.what;
     EXPECT_EQ(w.desktop.folderPrompts.front(), QStringLiteral("Choose the folder that holds Vorn.exe")) << c.what;
+    std::filesystem::current_path(wasIn);
+    for (const QString& start : w.desktop.folderStarts)
+      EXPECT_EQ(S(start), c.stored ? own.App() : work.App()) << c.what;
     // The stored folder's message before the chooser; one per chosen folder without it.
     std::vector<std::string> expected;
     if (c.stored) expected.push_back(own.App() + "Vorn.exe does not exist.");
