@@ -110,11 +110,11 @@ std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::
   return appPath;
 }
 
-bool WarmUpWine(const std::string& appPath, const SettingsStore& store) {
-  if (!HoldsEmulator(appPath) || !platform::RunsThroughWine(ResolvePath(appPath + emu::kProgram))) return false;
+void WarmUpWine(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = ResolvePath(appPath + emu::kProgram);
+  if (!HoldsEmulator(appPath) || !platform::RunsThroughWine(program)) return;
   WineSettings wine = ReadWineSettings(store);
-  platform::StartWineServer(wine.command, wine.prefix);
-  return true;
+  platform::StartWineServer(wine.command, wine.prefix, program);
 }
 
 GameList ListedGames(const std::string& appPath, const SettingsStore& store) {

@@ -80,8 +80,8 @@ inline constexpr char kEmulatorFolderPrompt[] = "Choose the folder that holds Vo
 std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen);
 // On Linux a Windows "Vorn.exe" runs through Wine: its server (and a new
 // prefix) is started in the background now, so the first launch does not
-// wait for it. True when it was started.
-bool WarmUpWine(const std::string& appPath, const SettingsStore& store);
+// wait for it.
+void WarmUpWine(const std::string& appPath, const SettingsStore& store);
 
 // The game list the window shows for this folder and store.
 GameList ListedGames(const std::string& appPath, const SettingsStore& store);

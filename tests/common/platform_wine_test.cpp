@@ -70,16 +70,50 @@ TEST(WineStart, UsesTheConfiguredWineCommandAndPrefix) {
   EXPECT_NE(reason.find("apt-get install wine wine64 wine32:i386"), std::string::npos) << reason;
 }
 
+// Loaders as Wine installs them: only their first bytes are read.
+const std::string kElf32 = std::string("\x7f" "ELF\x01\x01\x01", 7) + std::string(57, '\0');
+const std::string kElf64 = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
+
+// The first bytes of a Windows program for `machine` (0x14c i386, 0x8664 x64).
+std::string PeHead(unsigned machine) {
+  std::string head(0x46, '\0');
+  head.replace(0, 2, "MZ");
+  head[0x3c] = 0x40;
+  head.replace(0x40, 4, std::string("PE\0\0", 4));
+  head[0x44] = static_cast<char>(machine & 0xff);
+  head[0x45] = static_cast<char>(machine >> 8);
+  return head;
+}
+
 TEST(WineStart, ServerWarmUpCreatesANewPrefixAndKeepsAnExistingOnesServerRunning) {
   TempDir dir, bin;
+  WriteBytes(dir / "Vorn.exe", PeHead(0x14c));
   FakeProgram(bin / "wine", dir / "wine.txt");
   FakeProgram(bin / "wineserver", dir / "wineserver.txt");
-  platform::StartWineServer(bin / "wine", dir / "new-prefix");
+  platform::StartWineServer(bin / "wine", dir / "new-prefix", dir / "Vorn.exe");
   EXPECT_EQ(WaitForLine(dir / "wine.txt"), "wineboot\nprefix=" + (dir / "new-prefix") + "\n");
 
   std::filesystem::create_directories(dir / "old-prefix");
-  platform::StartWineServer(bin / "wine", dir / "old-prefix");
+  platform::StartWineServer(bin / "wine", dir / "old-prefix", dir / "Vorn.exe");
   EXPECT_EQ(WaitForLine(dir / "wineserver.txt"), "-p600\nprefix=" + (dir / "old-prefix") + "\n");
+}
+
+TEST(WineStart, NoWarmUpForAProgramThatWineCannotRun) {
+  // Debian's wine64 alone, and its recording stand-in as the 64-bit loader.
+  TempDir dir, wine;
+  WriteBytes(wine / "bin/wine", "#!/bin/sh\n");
+  WriteBytes(wine / "lib/wine/wine64", kElf64);
+  FakeProgram(wine / "bin/wine", dir / "wine.txt");
+  WriteBytes(dir / "Vorn32.exe", PeHead(0x14c));
+  WriteBytes(dir / "Vorn64.exe", PeHead(0x8664));
+  ASSERT_EQ(platform::WineBitness(wine / "bin/wine"), platform::WineBits::Only64);
+
+  platform::StartWineServer(wine / "bin/wine", dir / "prefix", dir / "Vorn64.exe");
+  EXPECT_EQ(WaitForLine(dir / "wine.txt"), "wineboot\nprefix=" + (dir / "prefix") + "\n");
+  std::filesystem::remove(dir / "wine.txt");
+  platform::StartWineServer(wine / "bin/wine", dir / "prefix", dir / "Vorn32.exe");
+  usleep(300000);
+  EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt")) << "Wine was started for a program it cannot run";
 }
 
 TEST(WineStart, OnlyAWindowsProgramRunsThroughWine) {
@@ -90,10 +124,6 @@ TEST(WineStart, OnlyAWindowsProgramRunsThroughWine) {
   EXPECT_FALSE(platform::RunsThroughWine(dir / "script.exe"));
   EXPECT_FALSE(platform::RunsThroughWine(dir / "missing.exe"));
 }
-
-// Loaders as Wine installs them: only their first bytes are read.
-const std::string kElf32 = std::string("\x7f" "ELF\x01\x01\x01", 7) + std::string(57, '\0');
-const std::string kElf64 = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0');
 
 TEST(WineBitness, OnlyA64BitLoaderWithNothingFor32BitProgramsIsTakenFor64BitOnly) {
   using platform::WineBits;

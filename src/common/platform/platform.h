@@ -194,9 +194,9 @@ std::string DisplayFailure();
 // True where this program is started through Wine (a Windows program on Linux).
 bool RunsThroughWine(const std::string& program);
 // Starts Wine's server for the prefix in the background, creating the prefix
-// when it is new, so a later start does not wait for either. No-op where
-// there is no Wine.
-void StartWineServer(const std::string& wineCommand, const std::string& winePrefix);
+// when it is new, so a later start of `program` does not wait for either.
+// No-op where there is no Wine, or where that Wine cannot run `program`.
+void StartWineServer(const std::string& wineCommand, const std::string& winePrefix, const std::string& program);
 
 // The per-user store the system keeps for programs, where it has one: on
 // Windows the registry key HKEY_CURRENT_USER\Software\VB and VBA Program

@@ -177,9 +177,15 @@ bool RunsThroughWine(const std::string& program) {
   return in.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
-void StartWineServer(const std::string& wineCommand, const std::string& winePrefix) {
+bool WineLacksBitsFor(const std::string& wine, const std::string& program) {
+  return ReadProgramKind(program) == ProgramKind::Windows32 && WineBitness(wine) == WineBits::Only64;
+}
+
+void StartWineServer(const std::string& wineCommand, const std::string& winePrefix, const std::string& program) {
   const std::string wine = FindExecutable(wineCommand);
-  if (wine.empty()) return;
+  // A new prefix made for a program that will be refused only shows Wine's
+  // own windows and messages.
+  if (wine.empty() || WineLacksBitsFor(wine, program)) return;
   std::string prefix = winePrefix;
   if (prefix.empty()) {
     const char* env = std::getenv("WINEPREFIX");

@@ -37,6 +37,9 @@ bool HasLoaderFailure(const std::string& errorFile);
 // Unknown for a layout not recognised (a wrapper script of the user's own).
 enum class WineBits { Both, Only64, Unknown };
 WineBits WineBitness(const std::string& wine);
+// Whether `wine` is sure not to run `program`: a 32-bit Windows program on a
+// Wine that runs only 64-bit ones.
+bool WineLacksBitsFor(const std::string& wine, const std::string& program);
 // The "ERROR" text for a 32-bit `program` that the 64-bit-only `wine` cannot
 // run, with the commands that add 32-bit Wine on Debian.
 std::string Only64BitWineReason(const std::string& program, const std::string& wine);

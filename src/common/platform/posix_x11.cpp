@@ -485,8 +485,7 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
     if (wine.empty()) return fail(MissingWineReason(start.wineCommand, start.program));
     // Started anyway, Wine would give up with lines on its standard error and
     // often status 0: nothing a person sees.
-    if (ReadProgramKind(start.program) == ProgramKind::Windows32 && WineBitness(wine) == WineBits::Only64)
-      return fail(Only64BitWineReason(start.program, wine));
+    if (WineLacksBitsFor(wine, start.program)) return fail(Only64BitWineReason(start.program, wine));
     argv.push_back(wine);
   } else if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
     return fail("ERROR: the program " + start.program + " may not be run (no execute permission)");

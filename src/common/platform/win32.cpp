@@ -746,7 +746,7 @@ std::string DisplayFailure() { return "the desktop cannot be reached"; }
 
 // Windows runs Windows programs itself.
 bool RunsThroughWine(const std::string&) { return false; }
-void StartWineServer(const std::string&, const std::string&) {}
+void StartWineServer(const std::string&, const std::string&, const std::string&) {}
 
 }  // namespace vorn::platform
 
