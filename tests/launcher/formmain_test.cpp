@@ -242,12 +242,16 @@ TEST(FormMain, TabReadsRowByRowAndTheRenderersAreOneStopOnTheChosenOne) {
   TempDir dir;
   MakeEmulator(dir);
   for (const char* plugin : {"d3d_renderer.vrn", "ogl_renderer.vrn", "glide_renderer.vrn"}) WriteBytes(dir / plugin, plugin);
+  // Started with Glide (renderer 2) chosen, shown and active.
+  auto startWithGlide = [](Launcher& l) {
+    l.store.Set("Settings", "LastUsedRenderer", "2");
+    l.window.Startup();
+    l.window.show();
+    l.window.activateWindow();
+    return QTest::qWaitForWindowActive(&l.window);
+  };
   Launcher l(dir);
-  l.store.Set("Settings", "LastUsedRenderer", "2");
-  l.window.Startup();
-  l.window.show();
-  l.window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&l.window));
+  ASSERT_TRUE(startWithGlide(l));
   auto cycle = [](const char* chosen) {
     return std::vector<std::string>{"cmbGames", "Command1", chosen, "chkLog", "chkGameSetting", "chkClose"};
   };
@@ -266,11 +270,7 @@ TEST(FormMain, TabReadsRowByRowAndTheRenderersAreOneStopOnTheChosenOne) {
   // first renderer that can be chosen, and comes back with the plug-in.
   std::filesystem::remove(dir / "glide_renderer.vrn");
   Launcher again(dir);
-  again.store.Set("Settings", "LastUsedRenderer", "2");
-  again.window.Startup();
-  again.window.show();
-  again.window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&again.window));
+  ASSERT_TRUE(startWithGlide(again));
   ASSERT_FALSE(again.Find<QPushButton>("Option3")->isEnabled());
   EXPECT_EQ(test::TabCycle(again.Games()), cycle("Option1"));
   again.Find<QPushButton>("Option3")->setEnabled(true);
