@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kHeader = "VornFE play records 1";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Escape(std::string_view s) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -89,8 +90,12 @@ void RecordPlayTime(FolderRecords& folder, const std::string& game, long long se
 }
 
 void ToggleFavourite(FolderRecords& folder, const std::string& game) {
+  SetFavourite(folder, game, !RecordOf(folder, game).favourite);
+}
+
+void SetFavourite(FolderRecords& folder, const std::string& game, bool on) {
   GameRecord& r = folder.games[game];
-  r.favourite = !r.favourite;
+  r.favourite = on;
   if (r == GameRecord{}) folder.games.erase(game);  // nothing left worth a line
 }
 
@@ -129,10 +134,19 @@ std::string RecordsText(const PlayRecords& records) {
   return text;
 }
 
-PlayRecords ParseRecordsText(std::string_view text) {
+PlayRecords ParseRecordsText(std::string_view text, bool* whole) {
+  bool understood = true;
+  struct Tell {
+    bool& understood;
+    bool* whole;
+    ~Tell() {
+      if (whole) *whole = understood;
+    }
+  } tell{understood, whole};
   PlayRecords records;
   FolderRecords* folder = nullptr;
   bool first = true;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());  // an editor's
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -140,28 +154,41 @@ PlayRecords ParseRecordsText(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       first = false;
-      if (line != kHeader) return {};  // not ours, or a later format: nothing is guessed
+      if (line != kHeader) {  // not ours, or a later format: nothing is guessed
+        understood = false;
+        return {};
+      }
       continue;
     }
     const auto f = Fields(line);
     if (f[0] == "folder" && f.size() == 2) {
       auto path = Unescape(f[1]);
       folder = path && !path->empty() ? &records[*path] : nullptr;
+      if (!folder) understood = false;
     } else if (!folder) {
-      continue;
+      understood = false;
     } else if (f[0] == "game" && f.size() == 5) {
       auto game = Unescape(f[1]);
       auto plays = Number<int>(f[3]);
       auto seconds = Number<long long>(f[4]);
-      if (!game || game->empty() || (f[2] != "0" && f[2] != "1") || !plays || !seconds) continue;
+      if (!game || game->empty() || (f[2] != "0" && f[2] != "1") || !plays || !seconds) {
+        understood = false;
+        continue;
+      }
       folder->games[*game] = {f[2] == "1", *plays, *seconds};
     } else if (f[0] == "recent" && f.size() == 2) {
       auto game = Unescape(f[1]);
-      if (!game || game->empty() || folder->recent.size() >= kRecentLimit) continue;
-      if (std::find(folder->recent.begin(), folder->recent.end(), *game) == folder->recent.end())
-        folder->recent.push_back(*game);
+      if (!game || game->empty() || folder->recent.size() >= kRecentLimit ||
+          std::find(folder->recent.begin(), folder->recent.end(), *game) != folder->recent.end()) {
+        understood = false;
+        continue;
+      }
+      folder->recent.push_back(*game);
+    } else {
+      understood = false;
     }
   }
+  if (first) understood = false;  // an empty file has not even the header
   return records;
 }
 
@@ -171,21 +198,96 @@ std::string RecordsPath(const std::optional<std::string>& portableStore, const s
   return JoinPath(JoinPath(dataFolder, "VornFE"), "play.txt");
 }
 
-std::optional<PlayRecords> LoadRecords(const std::string& path) {
+RecordsRead ReadRecords(const std::string& path) {
+  const std::string where = "The play records in " + path;
   std::error_code ec;
   const fs::path native = PathFromUtf8(path);
-  if (!fs::exists(native, ec)) {
-    if (ec) return std::nullopt;  // the folder itself cannot be searched
-    return PlayRecords{};
+  const fs::file_status status = fs::status(native, ec);
+  if (status.type() == fs::file_type::not_found) return {PlayRecords{}, true, {}};
+  // A folder, a FIFO or a device is never opened: a FIFO would block the read.
+  if (ec || status.type() != fs::file_type::regular) return {std::nullopt, false, where + " cannot be read: it is not a regular file"};
+  if (auto length = FileLength(path); length && *length > kRecordsLimit)
+    return {std::nullopt, false,
+            where + " are larger than " + std::to_string(kRecordsLimit >> 20) + " MB; they were left as they are"};
+  auto bytes = ReadFileBytes(path, kRecordsLimit + 1);
+  if (!bytes) return {std::nullopt, false, where + " cannot be read"};
+  if (bytes->size() > kRecordsLimit)
+    return {std::nullopt, false,
+            where + " are larger than " + std::to_string(kRecordsLimit >> 20) + " MB; they were left as they are"};
+  // An empty file (a crash before the first write ever, a hand-made one) holds nothing to keep.
+  if (bytes->empty()) return {PlayRecords{}, true, {}};
+  bool whole = false;
+  PlayRecords records = ParseRecordsText(*bytes, &whole);
+  if (whole) return {std::move(records), true, {}};
+  const std::string_view text = *bytes;
+  const bool ours = text.starts_with(kHeader) || text.substr(std::min(text.size(), kByteOrderMark.size())).starts_with(kHeader);
+  if (!ours) return {std::nullopt, false, where + " are in a form this version does not know; they were left as they are"};
+  return {std::move(records), false, where + " hold lines this version cannot read; they were left as they are"};
+}
+
+std::optional<PlayRecords> LoadRecords(const std::string& path) { return ReadRecords(path).records; }
+
+namespace {
+
+bool MakeFolderOf(const std::string& path, std::string* problem) {
+  std::error_code ec;
+  const fs::path folder = PathFromUtf8(path).parent_path();
+  if (folder.empty() || fs::is_directory(folder, ec)) return true;
+  fs::create_directories(folder, ec);
+  if (!ec) return true;
+  *problem = "The play records could not be saved to " + path + ": its folder cannot be made (" +
+             (ec == std::errc::permission_denied ? std::string("permission denied") : ec.message()) + ")";
+  return false;
+}
+
+}  // namespace
+
+RecordsUpdate UpdateRecords(const std::string& path, const RecordsChange& change) {
+  RecordsUpdate update;
+  if (!MakeFolderOf(path, &update.problem)) return update;
+  const std::string lockPath = path + ".lock";
+  platform::InstanceLock state = platform::InstanceLock::Unavailable;
+  auto lock = LockFileWaiting(lockPath, kRecordsLockWaitMs, &state);
+  if (!lock) {
+    switch (state) {
+      case platform::InstanceLock::HeldElsewhere:
+        update.problem = "Another launcher held the play records' lock " + lockPath + " for " +
+                         std::to_string(kRecordsLockWaitMs / 1000) + " seconds";
+        break;
+      case platform::InstanceLock::NotAFile:
+        update.problem = "The play records' lock " + lockPath +
+                         " is not a regular file but a FIFO, device, socket, folder or link; remove it";
+        break;
+      default:
+        update.problem = "The play records' lock " + lockPath + " cannot be used";
+    }
+    update.current = LoadRecords(path);
+    return update;
   }
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  return ParseRecordsText(*bytes);
+  RecordsRead read = ReadRecords(path);
+  update.current = std::move(read.records);
+  if (!read.writable) {
+    update.problem = read.problem;
+    return update;
+  }
+  PlayRecords next = *update.current;
+  change(next);
+  WriteFailure failure;
+  if (!WriteFileBytes(path, RecordsText(next), &failure)) {
+    update.problem = "The play records could not be saved to " + path + ": " + FileProblemText(failure.error);
+    return update;
+  }
+  update.saved = true;
+  update.current = std::move(next);
+  return update;
 }
 
 bool SaveRecords(const std::string& path, const PlayRecords& records, std::string* problem) {
-  std::error_code ec;
-  fs::create_directories(PathFromUtf8(path).parent_path(), ec);
+  std::string why;
+  if (!MakeFolderOf(path, &why)) {
+    if (problem) *problem = why;
+    return false;
+  }
   WriteFailure failure;
   if (WriteFileBytes(path, RecordsText(records), &failure)) return true;
   if (problem) *problem = FileProblemText(failure.error);

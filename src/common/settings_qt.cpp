@@ -1,5 +1,6 @@
 #include "common/settings_qt.h"
 
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "common/qtext_qt.h"
@@ -11,13 +12,26 @@ QtSettingsStore::QtSettingsStore() {
   settings_ = std::make_unique<QSettings>(
       QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\VornFE"), QSettings::NativeFormat);
 #else
-  settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, Q(kSettingsApplication),
-                                          Q(kSettingsApplication));
+  // Where the INI reader keeps the user's file; it reads it at once.
+  const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+                       Q(kSettingsApplication) + QLatin1Char('/') + Q(kSettingsApplication) + QStringLiteral(".ini");
+  Open(file, [] {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, Q(kSettingsApplication),
+                                       Q(kSettingsApplication));
+  });
 #endif
 }
 
-QtSettingsStore::QtSettingsStore(const QString& iniFile)
-    : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+QtSettingsStore::QtSettingsStore(const QString& iniFile) {
+  Open(iniFile, [&iniFile] { return std::make_unique<QSettings>(iniFile, QSettings::IniFormat); });
+}
+
+void QtSettingsStore::Open(const QString& iniFile, const std::function<std::unique_ptr<QSettings>()>& make) {
+  // Judged first: the reader would block for good on a FIFO, and its next
+  // save would drop every line it could not parse.
+  check_ = CheckIniFile(S(iniFile));
+  if (check_.read) settings_ = make();
+}
 
 namespace {
 
@@ -34,6 +48,7 @@ QString KeyPath(const std::string& section, const std::string& key) {
 }  // namespace
 
 std::optional<std::string> QtSettingsStore::Get(const std::string& section, const std::string& key) const {
+  if (!settings_) return std::nullopt;
   QString path = KeyPath(section, key);
   if (!settings_->contains(path)) return std::nullopt;
   QVariant v = settings_->value(path);
@@ -43,9 +58,12 @@ std::optional<std::string> QtSettingsStore::Get(const std::string& section, cons
 }
 
 bool QtSettingsStore::Set(const std::string& section, const std::string& key, const std::string& value) {
+  if (!settings_ || !check_.write) return false;
   settings_->setValue(KeyPath(section, key), Q(value));
   settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  // The reader calls a byte-order mark a format error, having read every key.
+  return settings_->status() == QSettings::NoError ||
+         (check_.byteOrderMark && settings_->status() == QSettings::FormatError);
 }
 
 }  // namespace vorn

@@ -1,7 +1,10 @@
 #pragma once
 #include <QSettings>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "common/inifile.h"
 #include "common/settings_store.h"
 
 namespace vorn {
@@ -16,9 +19,15 @@ class QtSettingsStore : public SettingsStore {
   explicit QtSettingsStore(const QString& iniFile);  // a given INI file
   std::optional<std::string> Get(const std::string& section, const std::string& key) const override;
   bool Set(const std::string& section, const std::string& key, const std::string& value) override;
+  // Why the INI file is not read or not written, naming it; empty when it is
+  // as it should be. Told once, by whoever opened the store.
+  const std::string& Problem() const { return check_.problem; }
 
  private:
-  std::unique_ptr<QSettings> settings_;
+  void Open(const QString& iniFile, const std::function<std::unique_ptr<QSettings>()>& make);
+
+  IniFileCheck check_;
+  std::unique_ptr<QSettings> settings_;  // null when the file may not even be read
 };
 
 }  // namespace vorn

@@ -34,6 +34,10 @@ bool HistoryOptions::Wanted(const QCommandLineParser& parser) const {
   return parser.isSet(list_) || parser.isSet(restore_) || parser.isSet(force_);
 }
 
+bool HistoryOptions::OnlyLists(const QCommandLineParser& parser) const {
+  return parser.isSet(list_) && !parser.isSet(restore_) && !parser.isSet(force_);
+}
+
 bool HistoryOptions::TakesPositionals(const QCommandLineParser& parser) const {
   return parser.isSet(restore_) && parser.positionalArguments().size() == 1;
 }

@@ -20,6 +20,8 @@ class HistoryOptions {
   void AddTo(QCommandLineParser& parser) const;
   // One of them was given: the job runs without a window.
   bool Wanted(const QCommandLineParser& parser) const;
+  // Only "--history": a job that reads and changes nothing.
+  bool OnlyLists(const QCommandLineParser& parser) const;
   // The positional arguments are what the options take ("--restore"'s VERSION).
   bool TakesPositionals(const QCommandLineParser& parser) const;
   // Prints and returns the exit status.

@@ -14,6 +14,7 @@
 #include "common/versions.h"
 #include "common/emulator.h"
 #include "launcher/catalogue.h"
+#include "launcher/records.h"
 #include "launcher/startup.h"
 
 namespace vorn {
@@ -269,15 +270,16 @@ std::optional<std::string> OutputWatch::Poll(int elapsedMs) {
 }
 
 StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber) {
-  if (std::string problem = EmulatorProblem(appPath); !problem.empty()) return {std::nullopt, problem};
+  if (std::string problem = EmulatorProblem(appPath); !problem.empty()) return {std::nullopt, problem, {}};
   GameList list = FillGameList(DetectVornVersion(appPath), appPath, store);
-  for (const auto& text : list.texts) {
+  for (std::size_t i = 0; i < list.texts.size(); ++i) {
+    const std::string& text = list.texts[i];
     if (LeadingNumber(text) != gameNumber) continue;
     LaunchState state{appPath, text, ReadSwitch(store, Pref::GameSetting).value_or(false),
                       ChooseRenderer(appPath, ReadPrefText(store, Pref::LastUsedRenderer)), ReadWineSettings(store)};
-    return {state, {}};
+    return {state, {}, RecordKeys(list.catalogue, list.texts)[i]};
   }
-  return {std::nullopt, "Game " + std::to_string(gameNumber) + " is not in the game list of " + appPath};
+  return {std::nullopt, "Game " + std::to_string(gameNumber) + " is not in the game list of " + appPath, {}};
 }
 
 LaunchResult RunStoredLaunch(const LaunchState& state, const OutputWait& wait) {

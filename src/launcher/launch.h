@@ -160,6 +160,7 @@ class OutputWatch {
 struct StoredLaunch {
   std::optional<LaunchState> state;  // empty: see `problem`
   std::string problem;               // why nothing can be launched
+  std::string recordKey;             // the game's key in the play records
 };
 StoredLaunch PlanStoredLaunch(const std::string& appPath, const SettingsStore& store, int gameNumber);
 // Under the folder's launch lock, the stored renderer is made the active

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -12,6 +13,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -64,12 +66,19 @@ constexpr int kHandOverWaitMs = 10000;
 void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms > 0 ? ms : 0)); }
 
 // The store: "VornFE.ini" beside the program (portable mode), else the user's own.
-std::unique_ptr<SettingsStore> OpenStore(const std::string& programFolder) {
-  if (auto portable = PortableStorePath(programFolder)) return std::make_unique<QtSettingsStore>(Q(*portable));
-  // The system's own store where it has one (the registry on Windows, where
-  // a user's existing values are), else an INI file through Qt.
-  if (auto system = platform::OpenSystemSettingsStore(kSettingsApplication)) return system;
-  return std::make_unique<QtSettingsStore>();
+// `problem`: why its file is not read or not kept, to be told once.
+std::unique_ptr<SettingsStore> OpenStore(const std::string& programFolder, std::string* problem) {
+  std::unique_ptr<QtSettingsStore> ini;
+  if (auto portable = PortableStorePath(programFolder)) {
+    ini = std::make_unique<QtSettingsStore>(Q(*portable));
+  } else {
+    // The system's own store where it has one (the registry on Windows, where
+    // a user's existing values are), else an INI file through Qt.
+    if (auto system = platform::OpenSystemSettingsStore(kSettingsApplication)) return system;
+    ini = std::make_unique<QtSettingsStore>();
+  }
+  *problem = ini->Problem();
+  return ini;
 }
 
 // What every command-line job works on: the store, the emulator folder and
@@ -81,12 +90,14 @@ struct Job {
   bool folderGiven = false;  // --emulator-folder: this run's own folder
 };
 
-std::string LockPath(const std::string& programFolder) {
+// The window makes the lock's folder; a command-line job only looks for a
+// window's lock, so a command that reads creates nothing.
+std::string LockPath(const std::string& programFolder, bool makeFolder) {
   auto portable = PortableStorePath(programFolder);
   std::string userFolder;
   if (!portable) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VornFE");
-    QDir().mkpath(folder);
+    if (makeFolder) QDir().mkpath(folder);
     userFolder = S(QDir::toNativeSeparators(folder)) + platform::Separator();
   }
   return InstanceLockPath(portable, userFolder);
@@ -102,14 +113,19 @@ std::string RecordsFile(const std::string& programFolder) {
 // "--list --favourites" and "--list --recent": the collection's games in the
 // list's own format.
 int ListRecorded(Job& job, const std::string& recordsFile, RecordList which) {
-  auto records = LoadRecords(recordsFile);
-  if (!records) {
-    Print(stderr, "vornfe: the play records in " + recordsFile + " cannot be read.");
+  if (!HoldsEmulator(job.appPath)) {
+    Print(stderr, "vornfe: " + NoEmulatorOnCommandLine(job.appPath));
     return 1;
   }
-  const std::string vornVer = HoldsEmulator(job.appPath) ? DetectVornVersion(job.appPath) : kDefaultVornVer;
-  const GameList list = FillGameList(vornVer, job.appPath, *job.store);
-  const FolderRecords& folder = (*records)[job.appPath];
+  const RecordsRead read = ReadRecords(recordsFile);
+  // Lines it cannot read are said; what it could read is listed.
+  if (!read.problem.empty()) Print(stderr, "vornfe: " + read.problem + ".");
+  if (!read.records) return 1;
+  const auto& records = read.records;
+  const GameList list = FillGameList(DetectVornVersion(job.appPath), job.appPath, *job.store);
+  static const FolderRecords kNone;
+  const auto it = records->find(job.appPath);
+  const FolderRecords& folder = it == records->end() ? kNone : it->second;
   for (const auto& text : RecordListTexts(list.catalogue, list.texts, folder, which)) Print(stdout, text);
   return 0;
 }
@@ -144,8 +160,23 @@ std::optional<int> HandGameToWindow(const Job& job, int number) {
   return 0;
 }
 
-// "Play" without a window: the batch line, what was started, any error.
-int LaunchGame(Job& job, int number) {
+// Milliseconds on a steady clock.
+long long SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A change to the play records, as "Play" makes it; a failure is said, once.
+void RecordPlay(const std::string& recordsFile, const RecordsChange& change, bool* told) {
+  RecordsUpdate update = UpdateRecords(recordsFile, change);
+  if (update.saved || *told) return;
+  *told = true;
+  Print(stderr, "vornfe: " + update.problem + ". The play was not recorded.");
+}
+
+// "Play" without a window: the batch line, what was started, any error; the
+// play and, once the emulator has ended, its time are recorded as "Play" does.
+int LaunchGame(Job& job, int number, const std::string& recordsFile) {
   if (auto handed = HandGameToWindow(job, number)) return *handed;
   const std::string& appPath = job.appPath;
   if (!HoldsEmulator(appPath)) {
@@ -158,7 +189,16 @@ int LaunchGame(Job& job, int number) {
     return 1;
   }
   const LaunchState& state = *plan.state;
-  LaunchResult result = RunStoredLaunch(state, WaitForOutput);
+  // Play time runs from the emulator's start: the wait for its output begins there.
+  std::optional<long long> startedAt;
+  LaunchResult result = RunStoredLaunch(state, [&startedAt](int ms, const ProgramEnded& ended) {
+    startedAt = SteadyMs();
+    WaitForOutput(ms, ended);
+  });
+  if (!startedAt) startedAt = SteadyMs();
+  bool told = false;
+  if (result.started)
+    RecordPlay(recordsFile, [&](PlayRecords& r) { RecordStart(r[appPath], plan.recordKey); }, &told);
   Print(stdout, "Game: " + state.gameText);
   if (!result.refusal.empty()) {
     Print(stderr, "vornfe: " + result.refusal);
@@ -172,10 +212,15 @@ int LaunchGame(Job& job, int number) {
   std::optional<std::string> error;
   if (!result.errorOutput.empty()) error = result.errorOutput;
   else if (OutputWatch watch = OutputWatch::After(state, result); !watch.Finished()) error = WatchToEnd(watch, Sleep);
-  if (error) {
-    Print(stderr, Lines(*error));
-    return 1;
+  if (error) Print(stderr, Lines(*error));
+  if (result.started) {
+    // The emulator still runs after its output check: its time is known at its end.
+    if (result.program) while (!result.program->WaitFor(1000)) {}
+    else while (result.processId != 0 && platform::ProcessRunning(result.processId)) Sleep(250);
+    const long long seconds = (SteadyMs() - *startedAt + 500) / 1000;
+    RecordPlay(recordsFile, [&](PlayRecords& r) { RecordPlayTime(r[appPath], plan.recordKey, seconds); }, &told);
   }
+  if (error) return 1;
   return result.started ? 0 : 1;
 }
 
@@ -317,9 +362,17 @@ int main(int argc, char** argv) {
   // The command line's jobs need no display and no window; the first one
   // asked for, in this order, runs.
   const std::pair<bool, std::function<int(Job&, HistoryStore&)>> jobs[] = {
-      {gameNumber.has_value(), [&](Job& job, HistoryStore&) { return LaunchGame(job, *gameNumber); }},
+      {gameNumber.has_value(),
+       [&](Job& job, HistoryStore&) { return LaunchGame(job, *gameNumber, RecordsFile(programFolder)); }},
       {historyOptions.Wanted(parser),
-       [&](Job& job, HistoryStore& history) { return historyOptions.Run(parser, history, job.appPath); }},
+       [&](Job& job, HistoryStore& history) {
+         // As --list: the history of a folder without the emulator is no answer.
+         if (historyOptions.OnlyLists(parser) && !HoldsEmulator(job.appPath)) {
+           Print(stderr, "vornfe: " + NoEmulatorOnCommandLine(job.appPath));
+           return 1;
+         }
+         return historyOptions.Run(parser, history, job.appPath);
+       }},
       {parser.isSet(list),
        [&](Job& job, HistoryStore&) {
          if (parser.isSet(favourites)) return ListRecorded(job, RecordsFile(programFolder), RecordList::Favourites);
@@ -330,7 +383,9 @@ int main(int argc, char** argv) {
   for (const auto& [wanted, run] : jobs) {
     if (!wanted) continue;
     QCoreApplication app(argc, argv);
-    Job job{OpenStore(programFolder), {}, LockPath(programFolder), commandLineFolder.has_value()};
+    std::string storeProblem;
+    Job job{OpenStore(programFolder, &storeProblem), {}, LockPath(programFolder, false), commandLineFolder.has_value()};
+    if (!storeProblem.empty()) Print(stderr, "vornfe: " + storeProblem + ".");
     job.appPath = StartupAppPath(*job.store, programFolder, commandLineFolder);
     // Every rewrite of the emulator's files keeps what it replaces.
     HistoryStore history(HistoryFolder(programFolder));
@@ -352,14 +407,15 @@ int main(int argc, char** argv) {
   // One launcher per store: a second start brings the first one's window
   // forward and ends, with no window, message or save of its own. Where no
   // lock can be made at all, this one runs rather than none.
-  const std::string lockPath = LockPath(programFolder);
+  const std::string lockPath = LockPath(programFolder, true);
   const platform::InstanceLock lock = platform::HoldInstanceLock(lockPath);
   if (lock == platform::InstanceLock::HeldElsewhere) {
     HandOver(lockPath, {}, kHandOverWaitMs);
     return 0;
   }
 
-  auto store = OpenStore(programFolder);
+  std::string storeProblem;
+  auto store = OpenStore(programFolder, &storeProblem);
   // Every rewrite of the emulator's files keeps what it replaces.
   HistoryStore history(HistoryFolder(programFolder));
   SetVersionSink(&history);
@@ -373,5 +429,7 @@ int main(int argc, char** argv) {
   window.Startup();
   if (parser.isSet(arcade)) window.OpenArcadeOnShow();
   window.show();
+  if (!storeProblem.empty())
+    QTimer::singleShot(0, &window, [&window, storeProblem] { window.Session().Message(brand::kAppTitle, storeProblem + "."); });
   return app.exec();
 }

@@ -9,9 +9,10 @@
 
 namespace vorn {
 
-// A game's key in the records: the rom set of its catalogue entry (the
-// whole entry when it names none), so renumbering the list keeps the record.
-std::string RecordKey(const Catalogue& catalogue, const std::string& listText);
+// Each list text's key in the records: the rom set of its own catalogue
+// entry (the whole entry when it names none), whatever number it shows, so
+// renumbering the list keeps the record. `texts` are the catalogue's list
+// texts in order, as the fill gives them.
 std::vector<std::string> RecordKeys(const Catalogue& catalogue, const std::vector<std::string>& texts);
 
 enum class RecordList { Favourites, Recent };

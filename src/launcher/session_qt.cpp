@@ -34,9 +34,13 @@ namespace {
 
 constexpr int kEmulatorWatchMs = 500;
 
-long long SteadySeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+long long SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
+
+// Play time is kept in whole seconds, to the nearest.
+long long SecondsOf(long long ms) { return ms < 0 ? 0 : (ms + 500) / 1000; }
 
 // The pictures a preview plan gives, in the order they are tried.
 std::vector<std::string> ChoicesOf(const PreviewPlan& plan) {
@@ -49,7 +53,7 @@ std::vector<std::string> ChoicesOf(const PreviewPlan& plan) {
 }  // namespace
 
 LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder, Desktop& desktop, QObject* parent)
-    : QObject(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop), clock_(SteadySeconds) {
+    : QObject(parent), store_(store), programFolder_(std::move(programFolder)), desktop_(desktop), clock_(SteadyMilliseconds) {
   setObjectName(QStringLiteral("launcherSession"));
   tmrOutput_ = new QTimer(this);
   tmrOutput_->setInterval(kOutputWatchIntervalMs);
@@ -287,14 +291,21 @@ void LauncherSession::Launch() {
   launching_ = true;
   emit LaunchStarting();
   const std::string gameText = SelectedText();
+  const std::string key = KeyAt(selected_);
   LaunchState state{appPath_, gameText, gameSetting_, renderer_, ReadWineSettings(store_)};
   QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
+  // Play time runs from the emulator's start: the wait for its output begins there.
+  std::optional<long long> startedAt;
   LaunchResult result = RunLaunch(
-      state, [this](int ms, const ProgramEnded& ended) { desktop_.Wait(ms, ended); },
+      state,
+      [this, &startedAt](int ms, const ProgramEnded& ended) {
+        startedAt = clock_();
+        desktop_.Wait(ms, ended);
+      },
       [this](int ms) { PauseForLock(ms); });
   QApplication::restoreOverrideCursor();
   launching_ = false;
-  AfterLaunchStarted(result, gameText);
+  AfterLaunchStarted(result, key, startedAt.value_or(clock_()));
   if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
   if (result.busy) {
     Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
@@ -324,24 +335,31 @@ void LauncherSession::Launch() {
   if (close_) emit CloseRequested();
 }
 
-void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::string& gameText) {
+void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::string& key, long long startedAt) {
   if (!playing_.empty()) {
     // A launch while the last game still runs: its time so far counts.
-    RecordPlayTime(records_[playingFolder_], playing_, clock_() - playStart_);
+    const long long seconds = SecondsOf(clock_() - playStart_);
+    ChangeRecords([folder = playingFolder_, game = playing_, seconds](PlayRecords& r) {
+      RecordPlayTime(r[folder], game, seconds);
+    });
     playing_.clear();
   }
   launchedProcess_ = result.processId;
   // Presses made during the launch's wait are not meant for the list.
   pad_->Discard();
   if (result.started) {
-    const std::string key = RecordKey(gameText);
-    RecordStart(RecordsHere(), key);
-    if (EmulatorRunning()) {
+    const bool running = EmulatorRunning();
+    // A game over within the wait for its output has played all the same.
+    const long long seconds = running ? 0 : SecondsOf(clock_() - startedAt);
+    ChangeRecords([folder = appPath_, key, seconds](PlayRecords& r) {
+      RecordStart(r[folder], key);
+      RecordPlayTime(r[folder], key, seconds);
+    });
+    if (running) {
       playing_ = key;
       playingFolder_ = appPath_;
-      playStart_ = clock_();
+      playStart_ = startedAt;
     }
-    SaveRecords();
   }
   if (EmulatorRunning()) tmrEmulator_->start();
 }
@@ -354,9 +372,11 @@ void LauncherSession::OnEmulatorWatchTick() {
   if (EmulatorRunning()) return;
   tmrEmulator_->stop();
   if (!playing_.empty()) {
-    RecordPlayTime(records_[playingFolder_], playing_, clock_() - playStart_);
+    const long long seconds = SecondsOf(clock_() - playStart_);
+    ChangeRecords([folder = playingFolder_, game = playing_, seconds](PlayRecords& r) {
+      RecordPlayTime(r[folder], game, seconds);
+    });
     playing_.clear();
-    SaveRecords();
   }
   // What was pressed for the game stays with the game.
   pad_->Discard();
@@ -464,9 +484,10 @@ void LauncherSession::OnPadAction(PadAction action) {
 // ---------------------------------------------------------------------------
 // Collections and play records, as arcade mode sees the list.
 
-std::string LauncherSession::RecordKey(const std::string& listText) const { return vorn::RecordKey(catalogue_, listText); }
-
-FolderRecords& LauncherSession::RecordsHere() { return records_[appPath_]; }
+std::string LauncherSession::KeyAt(int position) const {
+  if (position < 0 || position >= static_cast<int>(texts_.size())) return {};
+  return RecordKeys(catalogue_, texts_)[static_cast<std::size_t>(position)];
+}
 
 const FolderRecords& LauncherSession::Records() const {
   static const FolderRecords kNone;
@@ -476,18 +497,24 @@ const FolderRecords& LauncherSession::Records() const {
 
 void LauncherSession::UseRecordsFile(const std::string& path) {
   recordsPath_ = path;
-  auto loaded = LoadRecords(path);
-  // An unreadable file is never replaced by what this run would write.
-  recordsReadable_ = loaded.has_value();
-  records_ = loaded.value_or(PlayRecords{});
+  // What cannot be read shows nothing; every change reads the file again
+  // and never replaces one it does not wholly understand.
+  records_ = ReadRecords(path).records.value_or(PlayRecords{});
 }
 
-void LauncherSession::SaveRecords() {
+void LauncherSession::ChangeRecords(const RecordsChange& change) {
+  change(records_);
+  if (recordsPath_) {
+    // The wait for another launcher's hold keeps the window drawing.
+    const PausingLockWaits pausing([this](int ms) { PauseForLock(ms); });
+    RecordsUpdate update = UpdateRecords(*recordsPath_, change);
+    if (update.saved) records_ = std::move(*update.current);
+    else if (!recordsProblemTold_) {
+      recordsProblemTold_ = true;
+      Message(brand::kAppTitle, update.problem + ". Plays are not recorded until it is mended.");
+    }
+  }
   emit RecordsChanged();
-  if (!recordsPath_ || !recordsReadable_) return;
-  std::string problem;
-  if (!vorn::SaveRecords(*recordsPath_, records_, &problem))
-    Message(brand::kAppTitle, "The play records could not be saved to " + *recordsPath_ + ": " + problem + ".");
 }
 
 std::vector<int> LauncherSession::CollectionPositions() const {
@@ -545,22 +572,21 @@ void LauncherSession::ShowCollection(Collection c) {
 bool LauncherSession::IsFavourite(int index) const {
   const auto positions = CollectionPositions();
   if (index < 0 || index >= static_cast<int>(positions.size())) return false;
-  return RecordOf(Records(), RecordKey(texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]))
-      .favourite;
+  return RecordOf(Records(), KeyAt(positions[static_cast<std::size_t>(index)])).favourite;
 }
 
 void LauncherSession::ToggleFavourite(int index) {
   const auto positions = CollectionPositions();
   if (index < 0 || index >= static_cast<int>(positions.size())) return;
-  vorn::ToggleFavourite(RecordsHere(), RecordKey(texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]));
-  SaveRecords();
+  const std::string key = KeyAt(positions[static_cast<std::size_t>(index)]);
+  const bool on = !RecordOf(Records(), key).favourite;
+  ChangeRecords([folder = appPath_, key, on](PlayRecords& r) { SetFavourite(r[folder], key, on); });
 }
 
 ArcadeHost::PlayStats LauncherSession::StatsOf(int index) const {
   const auto positions = CollectionPositions();
   if (index < 0 || index >= static_cast<int>(positions.size())) return {};
-  const GameRecord r =
-      RecordOf(Records(), RecordKey(texts_[static_cast<std::size_t>(positions[static_cast<std::size_t>(index)])]));
+  const GameRecord r = RecordOf(Records(), KeyAt(positions[static_cast<std::size_t>(index)]));
   return {r.plays, r.seconds};
 }
 

@@ -114,10 +114,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   // --- Play records ---
   // Where they are kept; without a path they live for this run only.
   void UseRecordsFile(const std::string& path);
-  // The game a list text stands for in the records: its rom set.
-  std::string RecordKey(const std::string& listText) const;
   const FolderRecords& Records() const;
-  // Seconds on a steady clock; tests set their own.
+  // Milliseconds on a steady clock; tests set their own.
   void SetClock(std::function<long long()> clock) { clock_ = std::move(clock); }
 
   // --- ArcadeHost: indices are into the current collection ---
@@ -158,11 +156,13 @@ class LauncherSession : public QObject, public ArcadeHost {
   void OnOutputWatchTick();
   void OnEmulatorWatchTick();
   void OnPadAction(PadAction action);
-  void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText);
+  void AfterLaunchStarted(const LaunchResult& result, const std::string& key, long long startedAt);
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_
-  FolderRecords& RecordsHere();
-  void SaveRecords();
+  std::string KeyAt(int position) const;  // the records' key of texts_[position]
+  // Applies the change to what is shown and to the file, with what other
+  // launchers wrote there since; a failure is told once a run.
+  void ChangeRecords(const RecordsChange& change);
   QWidget* MessageParent() const;
   std::optional<std::string> UndoCandidate(std::uint64_t* id) const;
 
@@ -205,10 +205,10 @@ class LauncherSession : public QObject, public ArcadeHost {
   Collection collection_ = Collection::All;
   PlayRecords records_;
   std::optional<std::string> recordsPath_;
-  bool recordsReadable_ = true;
+  bool recordsProblemTold_ = false;
   std::string playing_;  // the running game's key, while the watch sees it run
   std::string playingFolder_;
-  long long playStart_ = 0;
+  long long playStart_ = 0;  // on clock_, from the emulator's start
   std::function<long long()> clock_;
 };
 

@@ -77,8 +77,13 @@ TEST(PlayRecords, TextRoundTripsAnyNameAndSkipsWhatItCannotRead) {
   FolderRecords& two = records["C:\\Games\\Vorn\\"];
   RecordStart(two, "ts2");
   RecordStart(two, "sfex");
-  const PlayRecords back = ParseRecordsText(RecordsText(records));
+  bool whole = false;
+  const PlayRecords back = ParseRecordsText(RecordsText(records), &whole);
   EXPECT_EQ(back, records);
+  EXPECT_TRUE(whole);
+  // An editor's byte-order mark is no reason to lose them.
+  EXPECT_EQ(ParseRecordsText("\xEF\xBB\xBF" + RecordsText(records), &whole), records);
+  EXPECT_TRUE(whole);
 
   // Damaged lines cost themselves only.
   const std::string text =
@@ -94,12 +99,14 @@ TEST(PlayRecords, TextRoundTripsAnyNameAndSkipsWhatItCannotRead) {
       "recent\tok\r\n"
       "recent\tok\n"
       "nonsense\n";
-  const PlayRecords parsed = ParseRecordsText(text);
+  const PlayRecords parsed = ParseRecordsText(text, &whole);
+  EXPECT_FALSE(whole);  // so what was skipped is never written back as gone
   ASSERT_EQ(parsed.size(), 1u);
   const FolderRecords& v = parsed.at("/v/");
   EXPECT_EQ(v.games, (std::map<std::string, GameRecord>{{"ok", {true, 2, 30}}}));
   EXPECT_EQ(v.recent, std::vector<std::string>{"ok"});
-  EXPECT_TRUE(ParseRecordsText("VornFE play records 2\nfolder\t/v/\ngame\tok\t1\t2\t30\n").empty());
+  EXPECT_TRUE(ParseRecordsText("VornFE play records 2\nfolder\t/v/\ngame\tok\t1\t2\t30\n", &whole).empty());
+  EXPECT_FALSE(whole);
 }
 
 TEST(PlayRecords, SavedRecordsReadBackAndAMissingFileIsEmpty) {

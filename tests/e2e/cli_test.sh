@@ -26,6 +26,10 @@ cases=(
   # A relative folder is the working folder's, however it is written.
   "--list;--emulator-folder;emu|0|71 Heaven's Gate"
   "--list;--emulator-folder;./emu/../emu/|0|71 Heaven's Gate"
+  # The collections and the history answer the same without the emulator.
+  "--list;--favourites|1|vornfe: $tmp/elsewhere/Vorn.exe does not exist. Name the emulator's folder with --emulator-folder DIR"
+  "--list;--recent|1|vornfe: $tmp/elsewhere/Vorn.exe does not exist. Name the emulator's folder with --emulator-folder DIR"
+  "--history|1|vornfe: $tmp/elsewhere/Vorn.exe does not exist. Name the emulator's folder with --emulator-folder DIR"
   "--launch;5000;--emulator-folder;$emu|1|Game 5000 is not in the game list"
   "--launch;0;--emulator-folder;$emu|1|Game 0 is not in the game list"
   "--launch;3|1|$tmp/elsewhere/Vorn.exe does not exist."
@@ -70,10 +74,20 @@ run_case() {  # run_case CASE [COMMAND PREFIX...]: checks one row of the table
 }
 for case in "${cases[@]}"; do run_case "$case"; done
 # The refusals print one line and no game list.
-for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5" "--restore;vorn.cfg;-1" "--bogus" "stray" "--list"; do
+for options in "--emulator-folder;$tmp/missing;--list" "--launch;2.5" "--restore;vorn.cfg;-1" "--bogus" "stray" "--list" \
+               "--list;--recent" "--history"; do
   IFS=';' read -r -a args <<<"$options"
   out=$("$vornfe" "${args[@]}" 2>&1) && fail "'$options' succeeded"
   [ "$(wc -l <<<"$out")" = 1 ] || fail "'$options' printed more than one line: $out"
+done
+# Commands that only read create no folder, with or without the emulator.
+fresh="$tmp/fresh"
+mkdir -p "$fresh"
+for options in "--history" "--history;--emulator-folder;$emu" "--list" "--list;--recent;--emulator-folder;$emu" \
+               "--list;--favourites" "--help"; do
+  IFS=';' read -r -a args <<<"$options"
+  XDG_CONFIG_HOME="$fresh/config" XDG_DATA_HOME="$fresh/data" "$vornfe" "${args[@]}" >/dev/null 2>&1 || true
+  [ -z "$(ls -A "$fresh")" ] || fail "'$options' created $(find "$fresh" -mindepth 1)"
 done
 
 # "cannot be read" told apart from "does not exist": a folder this user may
@@ -214,8 +228,10 @@ store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "GameSetting=1" "LastUs
 # order, the recently played newest first; a game no longer listed is left out.
 records="$XDG_DATA_HOME/VornFE/play.txt"
 [ -z "$("$vornfe" --list --favourites)" ] || fail "favourites listed before any were recorded"
-[ -z "$("$vornfe" --list --recent)" ] || fail "recent games listed before any were played"
-mkdir -p "$(dirname "$records")"
+# The launches above were recorded as "Play" records them.
+grep -qxF "49 Soul Edge (JP) SO3 Ver. A" <("$vornfe" --list --recent) || fail "--launch 49 was not recorded: $(cat "$records")"
+rm "$records"
+[ -z "$("$vornfe" --list --recent)" ] || fail "recent games listed with no records"
 printf 'VornFE play records 1\nfolder\t%s/\ngame\thvnsgate\t1\t3\t600\ngame\tsouledga\t1\t1\t60\ngame\tsfex\t0\t2\t9\nrecent\thvnsgate\nrecent\tnotlisted\nrecent\tsfex\nfolder\t/other/\ngame\tts2\t1\t1\t1\n' \
   "$emu" > "$records"
 [ "$("$vornfe" --list --favourites)" = "49 Soul Edge (JP) SO3 Ver. A
@@ -230,6 +246,24 @@ for options in "--favourites" "--recent" "--list;--favourites;--recent"; do
   set -e
   [ "$got" = 2 ] || fail "$options exited with $got: $out"
 done
+# --launch counts a play and its time from the emulator's start to its end,
+# and puts the game on top of the recent list; the other records stay.
+echo 3.02 > "$emu/standin-sleep.txt"
+out=$("$vornfe" --launch 49 2>&1) || fail "--launch 49 of a 3 s game failed: $out"
+rm "$emu/standin-sleep.txt"
+grep -qxF "$(printf 'game\tsouledga\t1\t2\t63')" "$records" || fail "the play was not recorded as 1 more and 3 s: $(cat "$records")"
+[ "$("$vornfe" --list --recent)" = "49 Soul Edge (JP) SO3 Ver. A
+71 Heaven's Gate
+2 Street Fighter EX (US 961219)" ] || fail "--launch did not put the game on top: $("$vornfe" --list --recent)"
+grep -qxF "$(printf 'game\tts2\t1\t1\t1')" "$records" || fail "another folder's records were lost: $(cat "$records")"
+# A later version's records are not written over: said, and the game still starts.
+cp "$records" "$tmp/records.kept"
+sed -i '1s/.*/VornFE play records 9/' "$records"
+cp "$records" "$tmp/records.later"
+out=$("$vornfe" --launch 49 2>&1) || fail "--launch with a later version's records failed: $out"
+grep -qF "vornfe: The play records in $records are in a form this version does not know" <<<"$out" || fail "not said: $out"
+cmp "$records" "$tmp/records.later" || fail "a later version's records were rewritten"
+cp "$tmp/records.kept" "$records"
 # Records that cannot be read are said so, not shown as none.
 if [ "$(id -u)" = 0 ]; then
   chmod 755 "$tmp" && chmod -R a+rX "$emu" "$XDG_CONFIG_HOME" && chmod 600 "$records" && chmod a+rx "$(dirname "$records")" "$XDG_DATA_HOME"
@@ -239,7 +273,7 @@ if [ "$(id -u)" = 0 ]; then
   got=$?
   set -e
   [ "$got" = 1 ] || fail "unreadable records exited with $got: $out"
-  grep -qF "vornfe: the play records in $records cannot be read." <<<"$out" || fail "unreadable records: $out"
+  grep -qF "vornfe: The play records in $records cannot be read." <<<"$out" || fail "unreadable records: $out"
 fi
 
 # A real 32-bit Windows program on Debian's 64-bit-only Wine: refused before

@@ -48,7 +48,7 @@ struct Session {
     session.LoadEmulatorFolder(false);
     session.LoadStoredSwitches();
   }
-  // Plays list entry `index` for `seconds` on the session's clock.
+  // Plays list entry `index` for `seconds` on the session's clock (milliseconds).
   void Play(int index, long long seconds) {
     WriteBytes(dir / "hold", "");
     std::filesystem::remove(test::Native(dir / "args.txt"));
@@ -58,7 +58,7 @@ struct Session {
     const std::string args = test::WaitForLine(dir / "args.txt", 5000);
     ASSERT_EQ(args.substr(0, args.find('\n')), std::to_string(index + 1));
     ASSERT_TRUE(session.EmulatorRunning());
-    now += seconds;
+    now += seconds * 1000;
     std::filesystem::remove(test::Native(dir / "hold"));
     // The start's record, then the end's once the watch sees it.
     ASSERT_TRUE(test::WaitFor([&] { return recordChanges == before + 2; }, 5000));
@@ -148,6 +148,111 @@ TEST(LauncherSession, RecordsThatCannotBeSavedAreToldAndTheOldFileStays) {
   ASSERT_EQ(s.desktop.messages.size(), 1u);
   EXPECT_NE(S(s.desktop.messages[0].text).find(file + "/play.txt"), std::string::npos) << S(s.desktop.messages[0].text);
   EXPECT_EQ(LoadRecords(file), old);
+}
+
+// The wait for the emulator's first output is play time: it runs from the
+// emulator's start, also for a game over within that wait.
+TEST(LauncherSession, PlayTimeRunsFromTheEmulatorsStart) {
+  struct Case {
+    const char* name;
+    bool runsOn;          // still running after the wait
+    long long waitMs;     // the wait for its output, on the session's clock
+    long long afterMs;    // then, until it ends
+    long long seconds;    // recorded
+  };
+  const Case cases[] = {
+      {"3.02 s in all", true, 2000, 1020, 3},
+      {"12.06 s in all", true, 2000, 10060, 12},
+      {"over within the wait", false, 1600, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Session s(dir);
+    s.desktop.waitsForProgram = true;
+    s.desktop.onWait = [&](int) { s.now += c.waitMs; };
+    if (c.runsOn) WriteBytes(dir / "hold", "");
+    s.session.Select(1);
+    const int before = s.recordChanges;
+    s.session.Launch();
+    ASSERT_EQ(s.session.EmulatorRunning(), c.runsOn);
+    s.now += c.afterMs;
+    std::filesystem::remove(test::Native(dir / "hold"));
+    ASSERT_TRUE(test::WaitFor([&] { return s.recordChanges == before + (c.runsOn ? 2 : 1); }, 5000));
+    EXPECT_EQ(s.session.StatsOf(1).plays, 1);
+    EXPECT_EQ(s.session.StatsOf(1).seconds, c.seconds);
+  }
+}
+
+// Two launchers on their own emulator folders share one data folder: each
+// change goes into what the file holds now, so neither erases the other's.
+TEST(LauncherSession, LaunchersSharingTheRecordsFileKeepEachOthersPlays) {
+  TempDir one, two, data;
+  const std::string file = RecordsPath(std::nullopt, data.App());
+  Session a(one, file), b(two, file);  // both have read the file before either plays
+  a.Play(0, 10);
+  b.Play(1, 20);
+  a.session.ToggleFavourite(2);
+  b.Play(1, 5);
+  const auto records = LoadRecords(file);
+  ASSERT_TRUE(records);
+  const FolderRecords& ra = records->at(one.App());
+  const FolderRecords& rb = records->at(two.App());
+  EXPECT_EQ(ra.recent.size(), 1u);
+  EXPECT_EQ(rb.recent.size(), 1u);
+  EXPECT_EQ(a.session.StatsOf(0).plays, 1);
+  EXPECT_EQ(a.session.StatsOf(0).seconds, 10);
+  EXPECT_TRUE(a.session.IsFavourite(2));
+  EXPECT_EQ(b.session.StatsOf(1).plays, 2);
+  EXPECT_EQ(b.session.StatsOf(1).seconds, 25);
+  Session again(one, file);
+  EXPECT_EQ(again.session.StatsOf(0).seconds, 10);
+  EXPECT_TRUE(again.session.IsFavourite(2));
+}
+
+// A later version's file, or one with lines this one cannot read, is shown
+// as far as it can be read, said once with its path and never rewritten.
+TEST(LauncherSession, RecordsItDoesNotUnderstandAreToldOnceAndLeftAsTheyAre) {
+  for (const char* text : {"VornFE play records 2\nfolder\t%s\ngame\tx\t1\t9\t90\n",
+                           "VornFE play records 1\nfolder\t%s\ngame\tx\t1\t9\t90\nwhatever\n"}) {
+    TempDir dir, data;
+    const std::string file = data / "play.txt";
+    std::string bytes = text;
+    bytes.replace(bytes.find("%s"), 2, dir.App());
+    WriteBytes(file, bytes);
+    Session s(dir, file);
+    s.session.ToggleFavourite(0);
+    s.Play(1, 30);
+    s.session.ToggleFavourite(3);
+    ASSERT_EQ(s.desktop.messages.size(), 1u) << bytes;
+    EXPECT_NE(S(s.desktop.messages[0].text).find(file), std::string::npos) << S(s.desktop.messages[0].text);
+    EXPECT_EQ(test::ReadBytes(file), bytes);
+  }
+}
+
+// A "gamelist.txt" game is its own record, whatever its number: one numbered
+// past the table keeps its star after a restart, and one numbered like the
+// position of another shows no star of that one.
+TEST(LauncherSession, GameListGamesKeepTheirOwnRecords) {
+  TempDir dir, data;
+  const std::string file = data / "play.txt";
+  WriteBytes(dir / "gamelist.txt", "190 Ninety|\r\n27 Game A|gamea\r\n");
+  int ninety = -1, gameA = -1;
+  {
+    Session s(dir, file);
+    const auto texts = s.session.AllTexts();
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+      if (texts[static_cast<std::size_t>(i)] == "190 Ninety") ninety = i;
+      if (texts[static_cast<std::size_t>(i)] == "27 Game A") gameA = i;
+    }
+    ASSERT_GE(ninety, 0);
+    ASSERT_GE(gameA, 0);
+    s.session.ToggleFavourite(ninety);
+    EXPECT_FALSE(s.session.IsFavourite(gameA));
+  }
+  Session again(dir, file);
+  EXPECT_TRUE(again.session.IsFavourite(ninety));
+  EXPECT_FALSE(again.session.IsFavourite(gameA));
 }
 
 TEST(LauncherSession, CollectionsIndexTheirOwnListAndSayWhyTheyAreEmpty) {
