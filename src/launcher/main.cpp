@@ -300,7 +300,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption launch(QStringLiteral("launch"),
                                   QStringLiteral("Start game number N as \"Play\" would, with the stored switches and "
                                                  "renderer, without a window; print the batch line and any error "
-                                                 "output; exit with 1 on an error."),
+                                                 "output; record the play and, once the emulator has ended, its "
+                                                 "time; exit with 1 on an error."),
                                   QStringLiteral("N"));
   const QCommandLineOption favourites(QStringLiteral("favourites"),
                                       QStringLiteral("With --list: only the games marked as favourites."));
