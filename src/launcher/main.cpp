@@ -215,8 +215,12 @@ int LaunchGame(Job& job, int number, const std::string& recordsFile) {
   if (error) Print(stderr, Lines(*error));
   if (result.started) {
     // The emulator still runs after its output check: its time is known at its end.
-    if (result.program) while (!result.program->WaitFor(1000)) {}
-    else while (result.processId != 0 && platform::ProcessRunning(result.processId)) Sleep(250);
+    if (result.program) {
+      while (!result.program->WaitFor(1000)) {
+      }
+    } else {
+      while (result.processId != 0 && platform::ProcessRunning(result.processId)) Sleep(250);
+    }
     const long long seconds = (SteadyMs() - *startedAt + 500) / 1000;
     RecordPlay(recordsFile, [&](PlayRecords& r) { RecordPlayTime(r[appPath], plan.recordKey, seconds); }, &told);
   }
