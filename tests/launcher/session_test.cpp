@@ -248,7 +248,7 @@ TEST(LauncherSession, GameListGamesKeepTheirOwnRecords) {
     ASSERT_GE(ninety, 0);
     ASSERT_GE(gameA, 0);
     s.session.ToggleFavourite(ninety);
-    EXPECT_FALSE(s.session.IsFavourite(gameA));
+    EXPECT_FALSE(s.session.IsFavourite(gameA)) << ninety << " " << gameA << " " << test::ReadBytes(file);
   }
   Session again(dir, file);
   EXPECT_TRUE(again.session.IsFavourite(ninety));
