@@ -499,7 +499,10 @@ void OnDialog(const char* name, std::function<void(QDialog*)> act) {
   });
 }
 
-TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
+// The refill after Setup keeps the user's game while the list still holds
+// it (Cancel, an Accept that changes nothing listed) and takes the first
+// entry only when it is gone; File > Exit stores the game then selected.
+TEST(FormMain, ClosingSetupRefillsTheListAndKeepsTheSelectedGame) {
   TempDir dir;
   MakeEmulator(dir);
   WriteBytes(dir / "roms/tekken.zip", "z");
@@ -509,7 +512,21 @@ TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
   OnDialog("formConfig", [](QDialog* d) { d->reject(); });
   l.Action("mnuOptionsSetup")->trigger();
   EXPECT_EQ(l.Games()->count(), 26);
-  EXPECT_EQ(l.Games()->currentIndex(), 0);
+  EXPECT_EQ(l.Games()->currentIndex(), 5);
+  OnDialog("formConfig", [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Command1"))->click(); });
+  l.Action("mnuOptionsSetup")->trigger();
+  EXPECT_EQ(l.Games()->currentIndex(), 5);
+  l.window.close();
+  EXPECT_EQ(l.store.Get("Settings", "LastUsedGame"), "5");
+}
+
+TEST(FormMain, ASetupThatDropsTheSelectedGameSelectsTheFirstEntry) {
+  TempDir dir;
+  MakeEmulator(dir);
+  WriteBytes(dir / "roms/tekken.zip", "z");
+  Launcher l(dir);
+  l.window.Startup();
+  l.Games()->setCurrentIndex(5);
 
   // "List Only Available Roms" accepted: only the present game is listed.
   OnDialog("formConfig", [](QDialog* d) {
