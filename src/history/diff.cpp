@@ -2,7 +2,9 @@
 
 #include <dtl/dtl.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <string_view>
 #include <functional>
 #include <optional>
@@ -76,6 +78,84 @@ class LineNumbers {
   std::size_t mask_ = 0;
 };
 
+using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Up to this many lines on the two sides together, Myers' comparison runs on
+// them whole; its time grows with the lines times the changes, which two long
+// texts with blocks moved about would make minutes.
+constexpr std::size_t kMostCompared = 8000;
+
+// The lines matched between x[x0, x1) and y[y0, y1), in order, found by Myers'
+// O(NP) comparison (dtl).
+void Compare(const std::vector<std::uint32_t>& x, const std::vector<std::uint32_t>& y, std::size_t x0, std::size_t x1,
+             std::size_t y0, std::size_t y1, Pairs* out) {
+  if (x0 == x1 || y0 == y1) return;
+  const std::vector<std::uint32_t> a(x.begin() + static_cast<std::ptrdiff_t>(x0), x.begin() + static_cast<std::ptrdiff_t>(x1));
+  const std::vector<std::uint32_t> b(y.begin() + static_cast<std::ptrdiff_t>(y0), y.begin() + static_cast<std::ptrdiff_t>(y1));
+  dtl::Diff<std::uint32_t> diff(a, b);
+  diff.onHuge();  // bounds the memory its path takes
+  diff.compose();
+  const auto ses = diff.getSes();
+  for (const auto& step : ses.getSequence())
+    if (step.second.type == dtl::SES_COMMON)  // indexes count from 1
+      out->emplace_back(x0 + static_cast<std::size_t>(step.second.beforeIdx - 1),
+                        y0 + static_cast<std::size_t>(step.second.afterIdx - 1));
+}
+
+// The matched lines of two number sequences, in order. Short ones are compared
+// whole, for the fewest changes. Long ones are first matched on the lines
+// that occur once on each side, in the longest run of them that keeps its
+// order (as "patience" diffs do); between those, what is short enough is
+// compared and the rest is shown replaced, so the time stays bounded.
+Pairs Matches(const std::vector<std::uint32_t>& x, const std::vector<std::uint32_t>& y) {
+  Pairs out;
+  if (x == y) {
+    // Lines changed in place, the usual edit of a settings file: every shared line matches.
+    for (std::size_t k = 0; k < x.size(); ++k) out.emplace_back(k, k);
+    return out;
+  }
+  if (x.size() + y.size() <= kMostCompared) {
+    Compare(x, y, 0, x.size(), 0, y.size(), &out);
+    return out;
+  }
+  std::uint32_t most = 0;
+  for (auto v : x) most = std::max(most, v);
+  for (auto v : y) most = std::max(most, v);
+  std::vector<std::uint32_t> inX(most + 1, 0), inY(most + 1, 0);
+  std::vector<std::size_t> whereY(most + 1, 0);
+  for (auto v : x) ++inX[v];
+  for (std::size_t k = 0; k < y.size(); ++k) {
+    ++inY[y[k]];
+    whereY[y[k]] = k;
+  }
+  // Lines once on each side, in x's order, with their place in y.
+  Pairs unique;
+  for (std::size_t k = 0; k < x.size(); ++k)
+    if (inX[x[k]] == 1 && inY[x[k]] == 1) unique.emplace_back(k, whereY[x[k]]);
+  // The longest run of them in increasing y order (patience sorting).
+  std::vector<std::size_t> tops, before(unique.size());
+  for (std::size_t k = 0; k < unique.size(); ++k) {
+    auto at = std::lower_bound(tops.begin(), tops.end(), unique[k].second,
+                               [&](std::size_t top, std::size_t value) { return unique[top].second < value; });
+    before[k] = at == tops.begin() ? SIZE_MAX : *(at - 1);
+    if (at == tops.end()) tops.push_back(k);
+    else *at = k;
+  }
+  Pairs anchors;
+  for (std::size_t k = tops.empty() ? SIZE_MAX : tops.back(); k != SIZE_MAX; k = before[k]) anchors.push_back(unique[k]);
+  std::reverse(anchors.begin(), anchors.end());
+  std::size_t x0 = 0, y0 = 0;
+  anchors.emplace_back(x.size(), y.size());  // the end, matched to nothing
+  for (const auto& [xa, ya] : anchors) {
+    if ((xa - x0) + (ya - y0) <= kMostCompared) Compare(x, y, x0, xa, y0, ya, &out);
+    if (xa == x.size()) break;
+    out.emplace_back(xa, ya);
+    x0 = xa + 1;
+    y0 = ya + 1;
+  }
+  return out;
+}
+
 // The edits that turn the middles of `a` and `b` (from `head`, `n` and `m`
 // lines long) into each other, removals before additions in each run of
 // changes, as diff prints them. A line the other side lacks can match
@@ -112,39 +192,17 @@ void MiddleEdits(const std::vector<std::string_view>& a, const std::vector<std::
   const auto& atB = aShorter ? atMany : atFew;
 
   std::size_t i = 0, j = 0;  // the next line of each middle not yet placed
-  auto upTo = [&](std::size_t toA, std::size_t toB) {
+  for (const auto& [ka, kb] : Matches(sharedA, sharedB)) {
+    const std::size_t toA = atA[ka], toB = atB[kb];
     ops->insert(ops->end(), toA - i, '-');
     ops->insert(ops->end(), toB - j, '+');
-    i = toA;
-    j = toB;
-  };
-  if (sharedA == sharedB) {
-    // Lines changed in place, the usual edit of a settings file: every shared line matches.
-    for (std::size_t k = 0; k < sharedA.size(); ++k) {
-      upTo(atA[k], atB[k]);
-      ops->push_back(' ');
-      ++i;
-      ++j;
-    }
-  } else if (!sharedA.empty() && !sharedB.empty()) {
-    dtl::Diff<std::uint32_t> diff(sharedA, sharedB);
-    diff.onHuge();  // bounds the memory the path of two long, wholly different texts takes
-    diff.compose();
-    const auto ses = diff.getSes();
-    for (const auto& step : ses.getSequence()) {
-      if (step.second.type != dtl::SES_COMMON) continue;
-      // Indexes count from 1 in the shared lines.
-      const std::size_t toA = atA[static_cast<std::size_t>(step.second.beforeIdx - 1)];
-      const std::size_t toB = atB[static_cast<std::size_t>(step.second.afterIdx - 1)];
-      upTo(toA, toB);
-      ops->push_back(' ');
-      ++i;
-      ++j;
-    }
+    ops->push_back(' ');
+    i = toA + 1;
+    j = toB + 1;
   }
-  upTo(n, m);
+  ops->insert(ops->end(), n - i, '-');
+  ops->insert(ops->end(), m - j, '+');
 }
-
 std::vector<Edit> Script(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
   // The same beginning and end are matched here: the comparison works on the middle.
   std::size_t head = 0;

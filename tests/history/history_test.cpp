@@ -545,6 +545,51 @@ TEST(History, UnifiedDiffTurnsOneTextIntoTheOtherWithTheFewestChanges) {
   }
 }
 
+// Long texts are matched on the lines each holds once first: a block of
+// lines moved, or lines changed in place, shows as just those lines, and the
+// diff still turns the one text into the other.
+TEST(History, UnifiedDiffOfLongTextsShowsOnlyWhatMoved) {
+  std::vector<std::string> a;
+  std::string before;
+  for (int i = 0; i < 60000; ++i) {
+    a.push_back("Key" + std::to_string(i) + " = " + std::to_string(i % 9));
+    before += a.back() + "\n";
+  }
+  const struct {
+    const char* what;
+    std::vector<std::string> b;
+    long changed;
+  } cases[] = {
+      {"a block of 10,000 moved to the end",
+       [&] {
+         std::vector<std::string> b(a.begin(), a.begin() + 1000);
+         b.insert(b.end(), a.begin() + 11000, a.end());
+         b.insert(b.end(), a.begin() + 1000, a.begin() + 11000);
+         return b;
+       }(),
+       20000},
+      {"every 100th line changed in place",
+       [&] {
+         std::vector<std::string> b = a;
+         for (std::size_t i = 0; i < b.size(); i += 100) b[i] += " changed";
+         return b;
+       }(),
+       1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string after;
+    for (const auto& line : c.b) after += line + "\n";
+    const std::string diff = UnifiedDiff(before, after, "old", "new");
+    std::vector<std::string> rebuilt;
+    ASSERT_TRUE(ApplyDiff(before, diff, &rebuilt));
+    EXPECT_EQ(rebuilt, c.b);
+    long changed = -2;  // not the "--- old" and "+++ new" lines
+    for (std::size_t at = 0; at < diff.size(); at = diff.find('\n', at) + 1) changed += diff[at] == '-' || diff[at] == '+';
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
 TEST(History, UnifiedDiffShowsTheChangedLinesWithContext) {
   for (const DiffCase& c : kDiffCases) {
     SCOPED_TRACE(c.what);
