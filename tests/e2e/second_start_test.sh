@@ -97,7 +97,7 @@ for n in 11 21 28; do
 done
 [ "$started" -ge 1 ] || fail "none of three games handed over at once was started"
 [ "$(wc -l < "$emu/runs.txt")" = "$started" ] || fail "$started started, but the runs were: $(cat "$emu/runs.txt")"
-echo "three games handed over at once: $started started, the others refused"
+echo "three games handed over at once: $started of 3 started, the rest refused with their reason"
 
 # The opened list: as wide as its longest title, within the screen.
 press "$win" alt+Down

@@ -145,7 +145,9 @@ TEST(CopyGameControllerFile, AGlobalFileTheHistoryCannotKeepIsToldAsTheDialogsTe
     EXPECT_TRUE(CopyGameControllerFile({dir.App(), "1 A", true, Renderer::D3D}, &note));
     EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "own");
     EXPECT_EQ(note, keeps ? "" : NotKeptNote({ResolvePath(dir / "controller.cfg")}));
-    if (keeps) EXPECT_EQ(history.kept, std::vector<std::string>{"global"});
+    if (keeps) {
+      EXPECT_EQ(history.kept, std::vector<std::string>{"global"});
+    }
     // The launch hands the note on, for the window, arcade mode and the command line.
     WriteBytes(dir / "controller.cfg", "global");
     EXPECT_EQ(RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, [](int, const ProgramEnded&) {}).copyNote, note);
