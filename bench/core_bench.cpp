@@ -1,6 +1,7 @@
 // The core on large inputs: every reader and writer on a file padded with
 // thousands of lines it does not know, the catalogue fill with the filter
-// over a full catalogue and 2,000 archives, the preview plan over 500 pictures.
+// over a full catalogue and 2,000 archives, the preview plan over 500 pictures,
+// the history's differences for a 12.6 MB version.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "bench_folder.h"
 #include "common/settings_store.h"
 #include "controller/controller_settings.h"
+#include "history/diff.h"
 #include "coreopts/coreoptions.h"
 #include "launcher/catalogue.h"
 #include "launcher/preview.h"
@@ -142,6 +144,27 @@ void PreviewPlan500Pictures(benchmark::State& state) {
   }
 }
 BENCHMARK(PreviewPlan500Pictures)->Unit(benchmark::kMillisecond);
+
+// A kept version of 12.6 MB (half a million setting lines) against the file
+// now: a one-line file, every 100th value changed, a block of lines moved.
+void HistoryDiff12MB(benchmark::State& state) {
+  std::string version, now;
+  for (int i = 0; version.size() < (12600u << 10); ++i)
+    version += "Key" + std::to_string(i) + " = " + std::to_string(i * 7) + "\r\n";
+  switch (state.range(0)) {
+    case 0: now = "XSize = 640\r\n"; break;
+    case 1:
+      for (int i = 0; now.size() < version.size(); ++i)
+        now += "Key" + std::to_string(i) + " = " + std::to_string(i % 100 == 0 ? i : i * 7) + "\r\n";
+      break;
+    default: {
+      const std::size_t a = version.find("Key1000 = "), b = version.find("Key2000 = ");
+      now = version.substr(0, a) + version.substr(b) + version.substr(a, b - a);
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(UnifiedDiff(version, now, "version", "now"));
+}
+BENCHMARK(HistoryDiff12MB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorn

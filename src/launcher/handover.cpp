@@ -37,9 +37,18 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// An answer fits the channel's line, however long the emulator's error output.
+constexpr std::size_t kMostDetail = 1024;
+
 std::string OneLine(std::string text) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
+  if (text.size() > kMostDetail) {
+    std::size_t cut = kMostDetail;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // not inside a UTF-8 character
+    text.resize(cut);
+    text += "...";
+  }
   return text;
 }
 
@@ -92,6 +101,16 @@ HandOverLaunch DecideHandOverLaunch(const std::vector<std::string>& listTexts, i
   // than taken and then given up on after the answer has gone.
   if (std::string refusal = LaunchRefusalNow(appPath); !refusal.empty()) return {std::nullopt, {false, refusal}};
   return {position, {true, listTexts[static_cast<std::size_t>(*position)]}};
+}
+
+HandOverReply HandOverOutcome(const std::string& gameText, bool started, const std::string& problem) {
+  if (started && problem.empty()) return {true, gameText};
+  if (!problem.empty()) {
+    std::string why = problem;
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ')) why.pop_back();
+    return {false, why};
+  }
+  return {false, "the emulator could not be started"};
 }
 
 }  // namespace vorn

@@ -43,4 +43,10 @@ struct HandOverLaunch {
 HandOverLaunch DecideHandOverLaunch(const std::vector<std::string>& listTexts, int number, const std::string& appPath,
                                     const std::string& emulatorProblem, bool dialogOpen);
 
+// The answer once the window's launch of `gameText` has run its start and
+// output check: taken only when the emulator started and showed no error;
+// otherwise refused with what went wrong (`problem`: the launch's refusal or
+// its error output).
+HandOverReply HandOverOutcome(const std::string& gameText, bool started, const std::string& problem);
+
 }  // namespace vorn

@@ -1,5 +1,6 @@
 #include "launcher/instance_qt.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #ifdef _WIN32
 #include <QWinEventNotifier>
@@ -19,6 +20,11 @@ namespace {
 constexpr int kServeMs = 500;
 // More at once than any person starts; further ones are let go at once.
 constexpr std::size_t kMaxClients = 32;
+// Games handed over together are started one after the other, each answered
+// once its own start is known. One that has waited this long behind the
+// others is refused rather than started after its second start gave up
+// waiting (kHandOverWaitMs, well above this and one launch's longest start).
+constexpr qint64 kMostQueuedMs = 10000;
 
 #ifdef _WIN32
 using Notifier = QWinEventNotifier;
@@ -38,6 +44,7 @@ struct InstanceServer::Client {
   std::unique_ptr<platform::ChannelClient> channel;
   std::unique_ptr<Notifier> notifier;
   std::unique_ptr<QTimer> deadline;
+  QElapsedTimer accepted;
 };
 
 InstanceServer::InstanceServer(const std::string& lockPath, Handler handler, QObject* parent)
@@ -57,6 +64,7 @@ void InstanceServer::Accept() {
     if (clients_.size() >= kMaxClients) continue;  // let go as it goes out of scope
     const std::uint64_t id = nextId_++;
     auto client = std::make_unique<Client>();
+    client->accepted.start();
     client->notifier.reset(NotifierOn(channel->WaitHandle(), nullptr));
     client->channel = std::move(channel);
     connect(client->notifier.get(), &Notifier::activated, this, [this, id] { Read(id); });
@@ -80,8 +88,15 @@ void InstanceServer::Read(std::uint64_t id) {
       break;
     case platform::Gathered::Line: {
       found->second->notifier->setEnabled(false);
+      // The answer may wait for a launch's start: the client is not let go meanwhile.
+      found->second->deadline->stop();
       auto request = ParseRequestLine(channel.Line());
-      const std::string reply = ReplyLine(request ? handler_(*request) : HandOverReply{false, "not understood"});
+      HandOverReply answer{false, "not understood"};
+      if (request && request->kind == HandOverRequest::LaunchGame && found->second->accepted.elapsed() > kMostQueuedMs)
+        answer = {false, "the launcher was busy starting other games; nothing was started"};
+      else if (request)
+        answer = handler_(*request);
+      const std::string reply = ReplyLine(answer);
       // The handler may have run an event loop (a dialog): look the client up again.
       if (auto again = clients_.find(id); again != clients_.end()) again->second->channel->Answer(reply, kServeMs);
       break;

@@ -70,11 +70,16 @@ bool CopyGameControllerFile(const LaunchState& state, std::string* note) {
   if (!state.perGame) return false;
   auto own = GameConfigPath(state.appPath, state.gameText, emu::kControllerFile);
   if (!own || !FileExists(*own)) return false;
-  // Unasked for, so a version not kept stays as silent as a failed copy.
+  // The copy goes ahead when the global file's bytes cannot be kept, as a
+  // dialog's save does, and is told the same way: the game's own settings
+  // are what the user asked for, and the loss is not silent.
   KeepingVersions keeping(state.appPath, Writer::LaunchCopy);
   const std::string global = state.appPath + emu::kControllerFile;
   WriteFailure failure;
-  if (CopyFileOver(*own, global, &failure, kReadLimit)) return true;
+  if (CopyFileOver(*own, global, &failure, kReadLimit)) {
+    if (note) *note = NotKeptNote(keeping.NotKept());
+    return true;
+  }
   if (note && failure.error.problem == platform::FileProblem::TooLarge)
     *note = ResolvePath(*own) + " is larger than " + std::to_string(kReadLimit >> 20) + " MB and was not copied over " +
             ResolvePath(global) + ".";

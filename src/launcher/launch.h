@@ -39,8 +39,9 @@ LaunchCommand BuildLaunchCommand(const LaunchState& state, bool shortPaths = fal
 std::string BatchLine(const LaunchCommand& command);
 
 // With "Game Setting" on, the game's own controller file replaces the global
-// one (the plug-in reads only the global name). True when copied. One over
-// kReadLimit is not copied, and `note` says so; other failures stay silent.
+// one (the plug-in reads only the global name). True when copied; `note` then
+// says when the global file's bytes could not be kept in the history. One
+// over kReadLimit is not copied, and `note` says so; other failures stay silent.
 bool CopyGameControllerFile(const LaunchState& state, std::string* note = nullptr);
 
 struct LaunchResult {
@@ -55,7 +56,7 @@ struct LaunchResult {
   std::string lockMark;     // this launch's mark in the folder's lock file; empty: none
   bool busy = false;        // another launch held the folder all the while: nothing was done
   std::string refusal{};    // busy, or no lock file to hold: why nothing was done (errorOutput says it too)
-  std::string copyNote{};   // the game's controller file was not copied: which, and why
+  std::string copyNote{};   // the game's controller file was not copied (which, and why), or the global one not kept
 };
 
 // Blocks for up to the milliseconds given, over early once the started

@@ -8,8 +8,9 @@
 
 #ifndef _WIN32
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/platform/posix_private_folder.h"
 #endif
 
 #include <cerrno>
@@ -59,9 +60,11 @@ std::string Lines(std::string text) {
   return out;
 }
 
-// How long a second start waits for the running launcher's answer: a launch
-// there may be in its fixed wait for the emulator's output.
-constexpr int kHandOverWaitMs = 10000;
+// How long a second start waits for the running launcher's answer: a game
+// handed over is answered once its launch has waited for the folder's lock
+// (4 s at most), the history's (2 s) and the emulator's first output (2 s),
+// after the games handed over before it (the window stops queueing at 10 s).
+constexpr int kHandOverWaitMs = 30000;
 
 void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms > 0 ? ms : 0)); }
 
@@ -230,7 +233,9 @@ int LaunchGame(Job& job, int number, const std::string& recordsFile) {
 
 // Where XDG_RUNTIME_DIR is not set (root's console, su, cron), Qt warns on
 // every start and then uses /tmp/runtime-<user>: the same folder, named
-// before Qt asks, makes no warning. Qt still warns about one that is not ours.
+// before Qt asks, makes no warning. Only a folder of the user's alone is
+// named (the emulator and Wine inherit it): one another user made there in
+// advance is left unnamed, and Qt warns about it.
 void NameRuntimeFolder() {
 #ifndef _WIN32
   if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
@@ -238,7 +243,7 @@ void NameRuntimeFolder() {
   if (!user || !user->pw_name) return;
   const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
   const QByteArray name = QFile::encodeName(folder);
-  if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return;
+  if (!platform::MakePrivateFolder(name.toStdString())) return;
   qputenv("XDG_RUNTIME_DIR", name);
 #endif
 }
@@ -417,6 +422,14 @@ int main(int argc, char** argv) {
   if (lock == platform::InstanceLock::HeldElsewhere) {
     HandOver(lockPath, {}, kHandOverWaitMs);
     return 0;
+  }
+  // Refused as the launch and history locks refuse one: a second window on
+  // the same store would write over the first one's saves.
+  if (lock == platform::InstanceLock::NotAFile) {
+    const std::string why = InstanceLockNotAFileMessage(lockPath);
+    Print(stderr, "vornfe: " + why);
+    SystemDesktop().Message(nullptr, Q(brand::kAppTitle), Q(why));
+    return 1;
   }
 
   std::string storeProblem;

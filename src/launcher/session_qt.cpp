@@ -171,7 +171,9 @@ void LauncherSession::LoadStoredSwitches() {
 void LauncherSession::RefillGameList() {
   // The list a background read would give is replaced by this one.
   listPending_ = false;
-  ApplyGameList(FillGameList(vornVer_, appPath_, store_), false);
+  // The user's game stays selected when the new list still holds it.
+  const std::string kept = SelectedText();
+  ApplyGameList(FillGameList(vornVer_, appPath_, store_), false, kept);
 }
 
 void LauncherSession::WaitForGameList() {
@@ -180,7 +182,7 @@ void LauncherSession::WaitForGameList() {
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void LauncherSession::ApplyGameList(GameList list, bool selectStoredGame) {
+void LauncherSession::ApplyGameList(GameList list, bool selectStoredGame, const std::string& keep) {
   ++listTicket_;
   catalogue_ = std::move(list.catalogue);
   texts_ = std::move(list.texts);
@@ -190,8 +192,12 @@ void LauncherSession::ApplyGameList(GameList list, bool selectStoredGame) {
   emit ListChanged();
   // Selecting the first entry runs the selection handling; an emptied list
   // runs it for no selection, which clears the preview.
-  if (!texts_.empty()) Select(0);
-  else emit SelectionChanged(-1);
+  if (!texts_.empty()) {
+    auto kept = std::find(texts_.begin(), texts_.end(), keep);
+    Select(keep.empty() || kept == texts_.end() ? 0 : static_cast<int>(kept - texts_.begin()));
+  } else {
+    emit SelectionChanged(-1);
+  }
   if (selectStoredGame && !texts_.empty())
     Select(StartupSelection(ReadPrefLeadingNumber(store_, Pref::LastUsedGame), static_cast<int>(texts_.size())));
 }
@@ -288,16 +294,23 @@ void LauncherSession::PauseForLock(int ms) {
 
 void LauncherSession::Launch() {
   if (selected_ < 0 || launching_) return;  // an empty list has no game to start
+  const std::string gameText = SelectedText();
+  LaunchState state;
+  LaunchResult result = StartGame(gameText, &state);
+  FinishLaunch(state, result);
+}
+
+LaunchResult LauncherSession::StartGame(const std::string& gameText, LaunchState* state) {
   launching_ = true;
   emit LaunchStarting();
-  const std::string gameText = SelectedText();
+  // Both callers select the game first: its key is the selected entry's.
   const std::string key = KeyAt(selected_);
-  LaunchState state{appPath_, gameText, gameSetting_, renderer_, ReadWineSettings(store_)};
+  *state = LaunchState{appPath_, gameText, gameSetting_, renderer_, ReadWineSettings(store_)};
   QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
   // Play time runs from the emulator's start: the wait for its output begins there.
   std::optional<long long> startedAt;
   LaunchResult result = RunLaunch(
-      state,
+      *state,
       [this, &startedAt](int ms, const ProgramEnded& ended) {
         startedAt = clock_();
         desktop_.Wait(ms, ended);
@@ -306,6 +319,11 @@ void LauncherSession::Launch() {
   QApplication::restoreOverrideCursor();
   launching_ = false;
   AfterLaunchStarted(result, key, startedAt.value_or(clock_()));
+  return result;
+}
+
+void LauncherSession::FinishLaunch(const LaunchState& state, const LaunchResult& result) {
+  const std::string& gameText = state.gameText;
   if (!result.copyNote.empty()) Message(brand::kMainCaption, result.copyNote);
   if (result.busy) {
     Message(brand::kAppTitle, LaunchBusyMessage(appPath_));
@@ -405,8 +423,10 @@ void LauncherSession::Message(const std::string& title, const std::string& text)
 HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
   if (request.kind != HandOverRequest::LaunchGame) return {true, {}};
   // A window that cannot start the game now says why, rather than taking it
-  // and telling only its own screen.
+  // and telling only its own screen. One launch at a time: a request that
+  // arrives while another is starting is refused, never run as that one.
   if (launching_) return {false, "the launcher is starting another game"};
+  if (ListBusy()) return {false, "the launcher is still reading its game list"};
   if (emulatorFound_) {
     platform::InstanceLock state = platform::InstanceLock::Unavailable;
     auto probe = platform::TryLockFile(ResolvePath(appPath_ + kLaunchLockFile), &state);
@@ -418,11 +438,15 @@ HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
                                                  QApplication::activeModalWidget() != nullptr);
   if (!decision.position) return decision.reply;
   Select(*decision.position);
-  // After the answer has gone: the launch waits for the emulator's output.
-  QTimer::singleShot(0, this, [this] {
-    if (CanPlay()) Launch();
-  });
-  return decision.reply;
+  // The game named, not whatever is selected by the time the launch runs;
+  // the answer waits for its start and output check, so it says what came
+  // of that game. What a person would see next (messages, the background
+  // window) follows once the answer has gone.
+  const std::string gameText = texts_[static_cast<std::size_t>(*decision.position)];
+  LaunchState state;
+  LaunchResult result = StartGame(gameText, &state);
+  QTimer::singleShot(0, this, [this, state, result] { FinishLaunch(state, result); });
+  return HandOverOutcome(gameText, result.started, result.errorOutput);
 }
 
 // ---------------------------------------------------------------------------

@@ -152,10 +152,15 @@ class LauncherSession : public QObject, public ArcadeHost {
   void RecordsChanged();
 
  private:
-  void ApplyGameList(GameList list, bool selectStoredGame);
+  // `keep`: the list text to select when the new list holds it, else the first.
+  void ApplyGameList(GameList list, bool selectStoredGame, const std::string& keep = {});
   void OnOutputWatchTick();
   void OnEmulatorWatchTick();
   void OnPadAction(PadAction action);
+  // "Play" in two steps: the start of `gameText` up to its output check,
+  // then what the user sees of it (messages, the background window, "&Close").
+  LaunchResult StartGame(const std::string& gameText, LaunchState* state);
+  void FinishLaunch(const LaunchState& state, const LaunchResult& result);
   void AfterLaunchStarted(const LaunchResult& result, const std::string& key, long long startedAt);
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_

@@ -139,6 +139,12 @@ std::string InstanceLockPath(const std::optional<std::string>& portableStore, co
   return userFolder + "VornFE.lock";
 }
 
+std::string InstanceLockNotAFileMessage(const std::string& lockPath) {
+  return "The launcher's lock " + lockPath +
+         " is not a regular file (a FIFO, device, socket, folder or link), so this launcher cannot tell whether "
+         "another one runs on the same settings; it did not open. Remove " + lockPath + " and start it again.";
+}
+
 std::string MissingFileMessage(const std::string& path) { return path + " does not exist."; }
 std::string MissingOutputMessage(const std::string& path) { return "File '" + path + "' does not exist."; }
 

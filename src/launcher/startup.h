@@ -99,6 +99,9 @@ std::optional<int> ParseGameNumber(const std::string& text);
 // "VornFE.ini", else in the user's own folder `userFolder` (ending in the
 // separator). The channel a second start reaches the first through lies beside it.
 std::string InstanceLockPath(const std::optional<std::string>& portableStore, const std::string& userFolder);
+// Why no window opens when that lock is a FIFO, device, socket, folder or
+// link: nothing can hold it, so nothing would keep a second window off the store.
+std::string InstanceLockNotAFileMessage(const std::string& lockPath);
 
 std::string MissingFileMessage(const std::string& path);       // "<path> does not exist."
 std::string MissingOutputMessage(const std::string& path);     // "File '<path>' does not exist."

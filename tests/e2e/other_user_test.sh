@@ -5,6 +5,7 @@
 # the launch lock or the history's lock ends "--launch" and "--restore" with
 # a message, never a wait for a writer (for a user who may not write the
 # FIFO it was once opened read-only, which blocks until someone writes).
+# Another user's runtime folder never reaches the emulator's environment.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 vornfe="$1"
@@ -99,4 +100,31 @@ out=$(cd "$tmp" && timeout 20 "${as_other[@]}" "$vornfe" --restore controller.cf
 set -e
 [ "$status" != 124 ] || fail "--restore hung on a FIFO history lock"
 grep -qF "cannot be kept in the history (the history's lock" <<<"$out" || fail "--restore with a FIFO history lock said: $out"
+
+# The emulator's runtime folder: with XDG_RUNTIME_DIR unset, another user's
+# open runtime-<user> folder in the temporary folder never reaches it, nor
+# does a runtime folder others may write in; a missing one is made the
+# user's own (0700) and passed on.
+emu2="$tmp/emu2"
+make_emulator "$emu2" 651264
+sed -i '2i printf "%s\\n" "${XDG_RUNTIME_DIR-unset}" > "$(dirname "$0")/runtime.txt"' "$emu2/Vorn.exe"
+truncate -s 651264 "$emu2/Vorn.exe"
+export TMPDIR="$tmp/tmpdir"
+mkdir -p "$TMPDIR"
+runtime="$TMPDIR/runtime-$(id -un)"
+mkdir -m 777 "$runtime"; chown nobody "$runtime"; chmod 777 "$runtime"
+mkdir -m 777 "$tmp/open-runtime"
+for case in "foreign" "open"; do
+  rm -f "$emu2/runtime.txt"
+  if [ "$case" = open ]; then given=(env XDG_RUNTIME_DIR="$tmp/open-runtime"); else given=(env); fi
+  out=$(cd "$tmp" && timeout 30 "${given[@]}" "$vornfe" --emulator-folder "$emu2" --launch 3 2>&1) \
+    || fail "--launch 3 with a $case runtime folder failed: $out"
+  wait_until 10 has_whole_line "$emu2/runtime.txt" || fail "the stand-in did not note its runtime folder"
+  [ "$(cat "$emu2/runtime.txt")" = unset ] || fail "the emulator was given the $case runtime folder $(cat "$emu2/runtime.txt")"
+done
+rm -rf "$runtime" "$emu2/runtime.txt"
+out=$(cd "$tmp" && timeout 30 "$vornfe" --emulator-folder "$emu2" --launch 3 2>&1) || fail "--launch 3 failed: $out"
+wait_until 10 has_whole_line "$emu2/runtime.txt" || fail "the stand-in did not note its runtime folder"
+[ "$(cat "$emu2/runtime.txt")" = "$runtime" ] || fail "the emulator's runtime folder was $(cat "$emu2/runtime.txt")"
+[ "$(stat -c '%u %a' "$runtime")" = "$(id -u) 700" ] || fail "$runtime was made $(stat -c '%u %a' "$runtime")"
 echo "PASS"

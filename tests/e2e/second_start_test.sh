@@ -5,7 +5,8 @@
 # once, in the first launcher, and is refused with the window's reason while
 # another launch holds the folder. A launcher on another store (portable) starts
 # beside it and keeps its lock beside its VornFE.ini. The opened game list is
-# as wide as its longest title.
+# as wide as its longest title. Three games handed over at once are each
+# answered for themselves. A lock that is a FIFO or a folder opens no window.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$0" "$@"
@@ -72,6 +73,32 @@ grep -qxF "vornfe: the running launcher did not start game 3: Another launch fro
 sleep 1
 [ "$(wc -l < "$emu/runs.txt")" = 1 ] || fail "a game refused while the folder was busy ran: $(cat "$emu/runs.txt")"
 
+# Three games handed over at the same moment: each answer is about its own
+# game, and each game said to be started is what one emulator run got.
+: > "$emu/runs.txt"
+for n in 11 21 28; do
+  ( set +e; timeout 60 "$vornfe" --launch "$n" > "$tmp/answer-$n.txt" 2>&1; echo $? > "$tmp/status-$n.txt" ) &
+done
+wait_until 60 eval '[ -s "$tmp/status-11.txt" ] && [ -s "$tmp/status-21.txt" ] && [ -s "$tmp/status-28.txt" ]' \
+  || fail "the three hand-overs were not all answered"
+sleep 1
+started=0
+for n in 11 21 28; do
+  status=$(cat "$tmp/status-$n.txt"); answer=$(cat "$tmp/answer-$n.txt")
+  runs=$(grep -cx "$n" "$emu/runs.txt" || true)
+  if [ "$status" = 0 ]; then
+    started=$((started + 1))
+    grep -q "^Game: $n " <<<"$answer" || fail "--launch $n was answered for another game: $answer"
+    [ "$runs" = 1 ] || fail "--launch $n was told it started, but game $n ran $runs times (runs: $(tr '\n' ' ' < "$emu/runs.txt"))"
+  else
+    grep -qF "did not start game $n: " <<<"$answer" || fail "--launch $n ended with $status: $answer"
+    [ "$runs" = 0 ] || fail "--launch $n was refused ($answer), but game $n ran"
+  fi
+done
+[ "$started" -ge 1 ] || fail "none of three games handed over at once was started"
+[ "$(wc -l < "$emu/runs.txt")" = "$started" ] || fail "$started started, but the runs were: $(cat "$emu/runs.txt")"
+echo "three games handed over at once: $started of 3 started, the rest refused with their reason"
+
 # The opened list: as wide as its longest title, within the screen.
 press "$win" alt+Down
 popup=""
@@ -98,4 +125,24 @@ kill "$portable"; wait "$portable" 2>/dev/null || true
 
 exit_launcher "$win" "$pid" || fail "File > Exit did not close the launcher"
 pid=""
+
+# A launcher lock that is no regular file cannot keep a second window off
+# the store: no window opens, and the user is told why, in a message box and
+# on standard error.
+lock="$XDG_CONFIG_HOME/VornFE/VornFE.lock"
+for kind in fifo folder; do
+  rm -f "$lock"
+  if [ "$kind" = fifo ]; then mkfifo "$lock"; else mkdir "$lock"; fi
+  "$vornfe" 2> "$tmp/refused.txt" & refused=$!
+  box=$(wait_for_window '^VoRn Front End$' 20) || { kill "$refused"; fail "no message for a $kind lock"; }
+  [ -z "$(xdotool search --onlyvisible --name '^Vorn Front-End 2\.03$' 2>/dev/null)" ] \
+    || { kill "$refused"; fail "a window opened on a $kind lock"; }
+  press "$box" Return
+  wait_for_exit "$refused" 10 || { kill "$refused"; fail "the launcher did not end after its message"; }
+  set +e; wait "$refused"; status=$?; set -e
+  [ "$status" = 1 ] || fail "a $kind lock ended with $status"
+  grep -qF "vornfe: The launcher's lock $lock is not a regular file" "$tmp/refused.txt" \
+    || fail "a $kind lock said: $(cat "$tmp/refused.txt")"
+  rm -rf "$lock"
+done
 echo "PASS"

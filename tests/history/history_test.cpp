@@ -473,7 +473,122 @@ const DiffCase kDiffCases[] = {
      "--- old\n+++ new\n@@ -1,4 +1,4 @@\n-a\n+A\n 1\n 2\n 3\n@@ -7,4 +7,4 @@\n 6\n 7\n 8\n-b\n+B\n"},
     {"lines added to an empty file", "", "x\ny\n", "--- old\n+++ new\n@@ -0,0 +1,2 @@\n+x\n+y\n"},
     {"a line removed", "x\ny\nz\n", "x\nz\n", "--- old\n+++ new\n@@ -1,3 +1,2 @@\n x\n-y\n z\n"},
+    {"a line moved to the end", "a\nb\nc\nd\ne\n", "b\nc\nd\ne\na\n",
+     "--- old\n+++ new\n@@ -1,5 +1,5 @@\n-a\n b\n c\n d\n e\n+a\n"},
+    {"removals before additions in a run of changes", "a\nb\nc\nd\n", "x\nb\ny\nd\ne\n",
+     "--- old\n+++ new\n@@ -1,4 +1,5 @@\n-a\n+x\n b\n-c\n+y\n d\n+e\n"},
 };
+
+// The lines of a diff put back together: the before text's lines where no
+// hunk is, then each hunk's context and additions. False when a context or
+// removed line is not the before text's own.
+bool ApplyDiff(const std::string& before, const std::string& diff, std::vector<std::string>* after) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  };
+  const auto a = lines(before), d = lines(diff);
+  std::size_t next = 0;
+  for (std::size_t k = 2; k < d.size(); ++k) {
+    const std::string& line = d[k];
+    if (line.starts_with("@@ -")) {
+      const std::size_t start = std::stoul(line.substr(4));
+      const std::size_t comma = line.find(','), space = line.find(' ', 4);
+      const bool empty = comma < space && std::stoul(line.substr(comma + 1)) == 0;
+      for (const std::size_t to = empty ? start : start - 1; next < to;) after->push_back(a[next++]);
+    } else if (line[0] == '+') {
+      after->push_back(line.substr(1));
+    } else {
+      if (next >= a.size() || a[next] != line.substr(1)) return false;
+      if (line[0] == ' ') after->push_back(a[next]);
+      ++next;
+    }
+  }
+  while (next < a.size()) after->push_back(a[next++]);
+  return true;
+}
+
+// Random texts of few distinct lines, where many matches are possible: the
+// diff always turns the one into the other, with the fewest changed lines.
+TEST(History, UnifiedDiffTurnsOneTextIntoTheOtherWithTheFewestChanges) {
+  std::mt19937 random(7);
+  auto text = [&](std::vector<std::string>* lines) {
+    std::string out;
+    for (int i = static_cast<int>(random() % 14); i > 0; --i) {
+      lines->push_back(std::string(1, static_cast<char>('a' + random() % 4)));
+      out += lines->back() + "\n";
+    }
+    return out;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> a, b;
+    const std::string before = text(&a), after = text(&b);
+    SCOPED_TRACE(before + "=>\n" + after);
+    const std::string diff = UnifiedDiff(before, after, "old", "new");
+    std::vector<std::string> rebuilt;
+    ASSERT_TRUE(ApplyDiff(before, diff, &rebuilt)) << diff;
+    ASSERT_EQ(rebuilt, b) << diff;
+    // Fewest: the lines kept are a longest common subsequence.
+    std::vector<std::vector<int>> lcs(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+    for (std::size_t i = a.size(); i-- > 0;)
+      for (std::size_t j = b.size(); j-- > 0;)
+        lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    long removed = diff.empty() ? 0 : -1;  // not the "--- old" line
+    for (std::size_t at = 0; at < diff.size(); at = diff.find('\n', at) + 1)
+      if (diff[at] == '-') ++removed;
+    ASSERT_EQ(removed, static_cast<long>(a.size()) - lcs[0][0]) << diff;
+  }
+}
+
+// Long texts are matched on the lines each holds once first: a block of
+// lines moved, or lines changed in place, shows as just those lines, and the
+// diff still turns the one text into the other.
+TEST(History, UnifiedDiffOfLongTextsShowsOnlyWhatMoved) {
+  std::vector<std::string> a;
+  std::string before;
+  for (int i = 0; i < 60000; ++i) {
+    a.push_back("Key" + std::to_string(i) + " = " + std::to_string(i % 9));
+    before += a.back() + "\n";
+  }
+  const struct {
+    const char* what;
+    std::vector<std::string> b;
+    long changed;
+  } cases[] = {
+      {"a block of 10,000 moved to the end",
+       [&] {
+         std::vector<std::string> b(a.begin(), a.begin() + 1000);
+         b.insert(b.end(), a.begin() + 11000, a.end());
+         b.insert(b.end(), a.begin() + 1000, a.begin() + 11000);
+         return b;
+       }(),
+       20000},
+      {"every 100th line changed in place",
+       [&] {
+         std::vector<std::string> b = a;
+         for (std::size_t i = 0; i < b.size(); i += 100) b[i] += " changed";
+         return b;
+       }(),
+       1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string after;
+    for (const auto& line : c.b) after += line + "\n";
+    const std::string diff = UnifiedDiff(before, after, "old", "new");
+    std::vector<std::string> rebuilt;
+    ASSERT_TRUE(ApplyDiff(before, diff, &rebuilt));
+    EXPECT_EQ(rebuilt, c.b);
+    long changed = -2;  // not the "--- old" and "+++ new" lines
+    for (std::size_t at = 0; at < diff.size(); at = diff.find('\n', at) + 1) changed += diff[at] == '-' || diff[at] == '+';
+    EXPECT_EQ(changed, c.changed);
+  }
+}
 
 TEST(History, UnifiedDiffShowsTheChangedLinesWithContext) {
   for (const DiffCase& c : kDiffCases) {

@@ -499,7 +499,10 @@ void OnDialog(const char* name, std::function<void(QDialog*)> act) {
   });
 }
 
-TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
+// The refill after Setup keeps the user's game while the list still holds
+// it (Cancel, an Accept that changes nothing listed) and takes the first
+// entry only when it is gone; File > Exit stores the game then selected.
+TEST(FormMain, ClosingSetupRefillsTheListAndKeepsTheSelectedGame) {
   TempDir dir;
   MakeEmulator(dir);
   WriteBytes(dir / "roms/tekken.zip", "z");
@@ -509,7 +512,21 @@ TEST(FormMain, ClosingSetupRefillsTheListAndSelectsTheFirstGame) {
   OnDialog("formConfig", [](QDialog* d) { d->reject(); });
   l.Action("mnuOptionsSetup")->trigger();
   EXPECT_EQ(l.Games()->count(), 26);
-  EXPECT_EQ(l.Games()->currentIndex(), 0);
+  EXPECT_EQ(l.Games()->currentIndex(), 5);
+  OnDialog("formConfig", [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("Command1"))->click(); });
+  l.Action("mnuOptionsSetup")->trigger();
+  EXPECT_EQ(l.Games()->currentIndex(), 5);
+  l.window.close();
+  EXPECT_EQ(l.store.Get("Settings", "LastUsedGame"), "5");
+}
+
+TEST(FormMain, ASetupThatDropsTheSelectedGameSelectsTheFirstEntry) {
+  TempDir dir;
+  MakeEmulator(dir);
+  WriteBytes(dir / "roms/tekken.zip", "z");
+  Launcher l(dir);
+  l.window.Startup();
+  l.Games()->setCurrentIndex(5);
 
   // "List Only Available Roms" accepted: only the present game is listed.
   OnDialog("formConfig", [](QDialog* d) {
@@ -762,10 +779,12 @@ TEST(FormMain, DroppedOpenListIsAbout300PixelsTall) {
 }
 
 // A game handed over by a second start is selected and launched as "Play"
-// would; one the list does not hold is refused and changes nothing.
+// would, and answered with what came of it: one the list does not hold is
+// refused and changes nothing; one whose emulator cannot start is refused
+// with the reason; one that starts is taken.
 TEST(FormMain, AGameHandedOverIsSelectedAndLaunchedAsByPlay) {
   TempDir dir;
-  MakeEmulator(dir, 651264);
+  MakeEmulator(dir, 651264);  // no program that can run
   Launcher l(dir);
   l.window.Startup();
   HandOverReply refused = l.window.TakeHandOver({HandOverRequest::LaunchGame, 999});
@@ -773,13 +792,25 @@ TEST(FormMain, AGameHandedOverIsSelectedAndLaunchedAsByPlay) {
   EXPECT_EQ(refused.detail, "Game 999 is not in the game list of " + dir.App());
   EXPECT_EQ(l.Games()->currentIndex(), 0);
 
-  HandOverReply taken = l.window.TakeHandOver({HandOverRequest::LaunchGame, 3});
-  EXPECT_TRUE(taken.taken);
-  EXPECT_EQ(taken.detail, "3 Street Fighter EX (JP 961130)");
+  HandOverReply failed = l.window.TakeHandOver({HandOverRequest::LaunchGame, 3});
+  EXPECT_FALSE(failed.taken);
+  EXPECT_EQ(failed.detail.rfind("ERROR", 0), 0u) << failed.detail;
   EXPECT_EQ(l.window.SelectedGameText(), "3 Street Fighter EX (JP 961130)");
-  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(dir / "VornFE.bat"); }));
   EXPECT_NE(test::ReadBytes(dir / "VornFE.bat").find("\" 3 "), std::string::npos);
   EXPECT_TRUE(l.window.TakeHandOver({}).taken);  // only forward
+#ifndef _WIN32
+  // A program of the same length that runs.
+  WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nexit 0\n");
+  std::filesystem::resize_file(test::Native(dir / "Vorn.exe"), 651264);
+  std::filesystem::permissions(test::Native(dir / "Vorn.exe"), std::filesystem::perms::owner_all);
+  std::filesystem::remove(test::Native(dir / "VornFE.bat"));
+  l.Games()->setCurrentIndex(0);
+  HandOverReply taken = l.window.TakeHandOver({HandOverRequest::LaunchGame, 11});
+  EXPECT_TRUE(taken.taken) << taken.detail;
+  EXPECT_EQ(taken.detail, l.window.SelectedGameText());
+  EXPECT_EQ(taken.detail.rfind("11 ", 0), 0u) << taken.detail;
+  EXPECT_NE(test::ReadBytes(dir / "VornFE.bat").find("\" 11 "), std::string::npos);
+#endif
 }
 
 // The opened list is as wide as its longest title needs, so regional

@@ -13,11 +13,17 @@
 #include <QTimer>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "common/platform/platform.h"
+#include "common/settings_store.h"
+#include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
+#include "launcher/session_qt.h"
 #include "testutil.h"
 #endif
 
@@ -86,6 +92,64 @@ TEST(PosixInstanceServer, SilentClientsHoldUpNeitherTheWindowNorAPing) {
   }
   EXPECT_LT(longestGap, 400) << "the window's thread was held up";
   EXPECT_EQ(served, 1);
+}
+
+// Three second starts hand three games to one window at the same moment.
+// Each answer is about the game it asked for, and each game said to be
+// started is the one an emulator run got (once); none runs for a refusal.
+TEST(PosixInstanceServer, GamesHandedOverAtOnceAreEachAnsweredForThemselves) {
+  test::TempDir dir;
+  // An emulator that notes each run's game number and ends at once.
+  test::WriteBytes(dir / "Vorn.exe", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> runs.txt\n");
+  std::filesystem::permissions(dir.path() / "Vorn.exe", std::filesystem::perms::owner_all);
+  MemorySettingsStore store;
+  test::FakeDesktop desktop;
+  desktop.waitsForProgram = true;
+  LauncherSession session(store, dir.App(), desktop);
+  session.ResolveStartupFolder();
+  session.LoadEmulatorFolder(false);
+  session.LoadStoredSwitches();
+  ASSERT_GE(session.AllTexts().size(), 3u);
+  session.Select(0);
+
+  const std::string lock = dir / "VornFE.lock";
+  InstanceServer server(lock, [&](const HandOverRequest& r) { return session.TakeHandOver(r); });
+  ASSERT_TRUE(server.Listen());
+  std::map<int, std::future<std::optional<HandOverReply>>> answers;
+  for (int game : {2, 3, 4})
+    answers[game] = std::async(std::launch::async, [&lock, game] {
+      return HandOver(lock, {HandOverRequest::LaunchGame, game}, 30000);
+    });
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        for (auto& [game, answer] : answers)
+          if (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        return true;
+      },
+      60000));
+
+  std::map<int, int> runs;
+  std::istringstream lines(test::ReadBytes(dir / "runs.txt"));
+  for (std::string line; std::getline(lines, line);) ++runs[std::stoi(line)];
+  int started = 0;
+  for (auto& [game, answer] : answers) {
+    SCOPED_TRACE("game " + std::to_string(game));
+    const auto reply = answer.get();
+    ASSERT_TRUE(reply.has_value());
+    if (reply->taken) {
+      ++started;
+      EXPECT_EQ(reply->detail, session.AllTexts()[static_cast<std::size_t>(game - 1)]);
+      EXPECT_EQ(runs[game], 1);
+    } else {
+      EXPECT_FALSE(reply->detail.empty());
+      EXPECT_EQ(runs[game], 0) << "refused with: " << reply->detail;
+    }
+  }
+  EXPECT_GE(started, 1);
+  int total = 0;
+  for (const auto& [game, count] : runs) total += count;
+  EXPECT_EQ(total, started) << test::ReadBytes(dir / "runs.txt");
+  std::printf("[ measure  ] %d of 3 games handed over at once were started\n", started);
 }
 
 #endif

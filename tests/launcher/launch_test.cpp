@@ -13,6 +13,7 @@
 #include "common/files.h"
 #include "common/platform/console_codepage.h"
 #include "common/textfile.h"
+#include "common/versions.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -112,6 +113,45 @@ TEST(CopyGameControllerFile, AFileOverTheReadersBoundIsNotCopiedAndTheLaunchSays
   TempDir dir;
   test::WriteSized(dir / "cfg/1 A_controller.cfg", kReadLimit + 1);
   EXPECT_NE(RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, [](int, const ProgramEnded&) {}).copyNote, "");
+}
+
+// A history that cannot keep anything (its lock held elsewhere, or no file,
+// or its ids used up), or that keeps everything.
+struct History : VersionSink {
+  explicit History(bool keeps) : keeps(keeps) { SetVersionSink(this); }
+  ~History() override { SetVersionSink(nullptr); }
+  std::unique_ptr<VersionHold> Hold(const std::string&, const std::string&) override {
+    return keeps ? std::make_unique<VersionHold>() : nullptr;
+  }
+  bool Keep(const std::string&, const std::string&, std::string_view bytes, Writer) override {
+    kept.emplace_back(bytes);
+    return keeps;
+  }
+  bool keeps;
+  std::vector<std::string> kept;
+};
+
+// The global controller file the launch's copy replaces goes to the history
+// first; when it cannot, the copy still goes ahead (as a dialog's save does)
+// and the launch tells it in the dialogs' words.
+TEST(CopyGameControllerFile, AGlobalFileTheHistoryCannotKeepIsToldAsTheDialogsTellIt) {
+  for (bool keeps : {true, false}) {
+    SCOPED_TRACE(keeps ? "kept" : "not kept");
+    TempDir dir;
+    WriteBytes(dir / "controller.cfg", "global");
+    WriteBytes(dir / "cfg/1 A_controller.cfg", "own");
+    History history(keeps);
+    std::string note = "stale";
+    EXPECT_TRUE(CopyGameControllerFile({dir.App(), "1 A", true, Renderer::D3D}, &note));
+    EXPECT_EQ(ReadBytes(dir / "controller.cfg"), "own");
+    EXPECT_EQ(note, keeps ? "" : NotKeptNote({ResolvePath(dir / "controller.cfg")}));
+    if (keeps) {
+      EXPECT_EQ(history.kept, std::vector<std::string>{"global"});
+    }
+    // The launch hands the note on, for the window, arcade mode and the command line.
+    WriteBytes(dir / "controller.cfg", "global");
+    EXPECT_EQ(RunLaunch({dir.App(), "1 A", true, Renderer::D3D}, [](int, const ProgramEnded&) {}).copyNote, note);
+  }
 }
 
 // The stand-in emulator (tests/fixtures/standin_emulator.cpp) as AppPath's

@@ -318,6 +318,26 @@ TEST(LauncherSession, UndoRestoresTheNewestVersionOfTheGamesFilesAndCanItselfBeU
   }
 }
 
+// Undoing a change to vorn.cfg refills the list (it may name another roms
+// folder); the selected game stays selected.
+TEST(LauncherSession, UndoOfTheOptionsFileKeepsTheSelectedGame) {
+  TempDir dir, historyDir;
+  Session s(dir);
+  HistoryStore history(historyDir.App());
+  s.session.UseHistory(&history);
+  WriteBytes(dir / "vorn.cfg", "after\n");
+  ASSERT_TRUE(history.Keep(dir.App(), dir / "vorn.cfg", "before\n", Writer::Setup));
+  s.session.Select(4);
+  const std::string game = s.session.SelectedText();
+  int refills = 0;
+  QObject::connect(&s.session, &LauncherSession::ListChanged, [&] { ++refills; });
+  EXPECT_NE(s.session.UndoSettings().find("vorn.cfg"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(dir / "vorn.cfg"), "before\n");
+  EXPECT_EQ(refills, 1);
+  EXPECT_EQ(s.session.Selection(), 4);
+  EXPECT_EQ(s.session.SelectedText(), game);
+}
+
 // Another launcher holds the folder's launch lock and lets go after 300 ms.
 TEST(LauncherSession, WaitForAHeldLaunchLockKeepsTheEventLoopRunning) {
   TempDir dir;

@@ -16,6 +16,7 @@
 
 #include "common/platform/channel_io.h"
 #include "common/platform/platform.h"
+#include "common/platform/posix_private_folder.h"
 
 namespace vorn::platform {
 namespace {
@@ -149,26 +150,6 @@ class PosixChannelServer : public ChannelServer {
   std::string name_;
 };
 
-// A folder no other user can make a name in: a folder, not a link, this
-// user's, writable by nobody else.
-bool PrivateFolder(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
-}
-
-// Makes `path` a folder of this user's alone (mode 0700), or checks and
-// tightens the one there; opened without following a link, so what is
-// checked is what is changed.
-bool MakePrivateFolder(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  Fd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat st {};
-  if (folder.get() < 0 || fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
-  return (st.st_mode & 077) == 0 || fchmod(folder.get(), 0700) == 0;
-}
-
 std::string CacheFolder() {
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') return cache;
   const char* home = std::getenv("HOME");
@@ -181,6 +162,21 @@ std::string CacheFolder() {
 
 }  // namespace
 
+bool IsPrivateFolder(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  Fd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (folder.get() < 0 || fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+  return (st.st_mode & 077) == 0 || fchmod(folder.get(), 0700) == 0;
+}
+
 std::string InstanceChannelName(const std::string& lockPath) {
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: one channel per store
   for (unsigned char c : lockPath) hash = (hash ^ c) * 1099511628211ull;
@@ -188,7 +184,7 @@ std::string InstanceChannelName(const std::string& lockPath) {
   std::snprintf(name, sizeof name, "/vornfe-%016llx.socket", static_cast<unsigned long long>(hash));
   auto fits = [&](const std::string& folder) { return folder.size() + std::strlen(name) < sizeof(sockaddr_un{}.sun_path); };
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && fits(runtime) &&
-                                                            PrivateFolder(runtime))
+                                                            IsPrivateFolder(runtime))
     return runtime + std::string(name);
   // A private folder in the shared /tmp only where the user's own is too
   // long to name a socket in: another user may take that name first, but

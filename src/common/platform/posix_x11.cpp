@@ -29,6 +29,7 @@
 #include "common/platform/platform.h"
 #include "common/platform/posix_fork_hook.h"
 #include "common/executable.h"
+#include "common/platform/posix_private_folder.h"
 #include "common/platform/posix_wine.h"
 #include "common/textrules.h"
 
@@ -498,8 +499,12 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   cargv.push_back(nullptr);
   // The environment is made before the fork: the child only calls exec.
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (start.winePrefix.empty() || std::strncmp(*e, "WINEPREFIX=", 11) != 0) env.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    if (!start.winePrefix.empty() && std::strncmp(*e, "WINEPREFIX=", 11) == 0) continue;
+    // Wine and the emulator make sockets there: only a folder of the user's alone is passed on.
+    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) == 0 && !IsPrivateFolder(*e + 16)) continue;
+    env.emplace_back(*e);
+  }
   if (!start.winePrefix.empty()) env.push_back("WINEPREFIX=" + start.winePrefix);
   std::vector<char*> cenv;
   for (auto& e : env) cenv.push_back(e.data());
