@@ -24,9 +24,11 @@ struct RowLayout {
 
 RowLayout LayRow(const GameCaption& c, const QString& played, bool favourite, bool selected, int width, int height,
                  int u, int numberWidth) {
+  // One type size for every row: a long title is cut with "…", never shrunk,
+  // and the plays go on a line of their own under it, never taking its room.
   RowLayout l;
   l.font = Font(selected ? 4 * u : 3 * u + u / 2, selected);
-  l.statsFont = Font(3 * u);
+  l.statsFont = Font(2 * u + u / 2);
   l.numberText = Q(c.number);
   l.titleText = (favourite ? QStringLiteral("\u2605 ") : QString()) + Q(c.title);
   l.statsText = played;
@@ -34,11 +36,12 @@ RowLayout LayRow(const GameCaption& c, const QString& played, bool favourite, bo
   l.number = QRect(inner.left(), 0, numberWidth, height);
   l.title = QRect(inner.left() + numberWidth + 2 * u, 0, inner.right() - inner.left() - numberWidth - 2 * u, height);
   if (!played.isEmpty()) {
-    const int w = QFontMetrics(l.statsFont).horizontalAdvance(played);
-    l.stats = QRect(l.title.right() - w, 0, w + 1, height);
-    l.title.setRight(l.title.right() - w - 2 * u);
+    const int statsHeight = 3 * u;
+    l.title.setHeight(height - statsHeight);
+    l.title.moveTop(u / 2);
+    l.number = QRect(l.number.left(), l.title.top(), l.number.width(), l.title.height());
+    l.stats = QRect(l.title.left(), l.title.bottom() - u / 2, l.title.width(), statsHeight);
   }
-  l.font = Fitted(l.font, l.titleText, l.title.width());
   return l;
 }
 
@@ -93,7 +96,7 @@ const QImage& RowPainter::Row(int index, bool selected, const ArcadeLayout& layo
   if (!l.statsText.isEmpty()) {
     p.setFont(l.statsFont);
     p.setPen(selected ? kOnAccent : kDim);
-    p.drawText(l.stats, Qt::AlignRight | Qt::AlignVCenter, l.statsText);
+    p.drawText(l.stats, Qt::AlignLeft | Qt::AlignVCenter, l.statsText);
   }
   return cached.image;
 }
@@ -111,13 +114,17 @@ void RowPainter::PaintScrolling(QPainter& p, const QRect& row, int index, int of
   p.drawText(l.number, Qt::AlignRight | Qt::AlignVCenter, l.numberText);
   if (!l.statsText.isEmpty()) {
     p.setFont(l.statsFont);
-    p.drawText(l.stats, Qt::AlignRight | Qt::AlignVCenter, l.statsText);
+    p.drawText(l.stats, Qt::AlignLeft | Qt::AlignVCenter, l.statsText);
     p.setFont(l.font);
   }
-  // The whole title passes by on the selected row.
-  p.setClipRect(l.title, Qt::IntersectClip);
-  p.drawText(l.title.adjusted(-offset, 0, std::max(overflow, 0) + unit, 0), Qt::AlignLeft | Qt::AlignVCenter,
-             l.titleText);
+  // The whole title passes by on the selected row a letter at a time, so no
+  // letter is ever cut in half; where the rest does not fit it ends in "…".
+  const QFontMetrics metrics(l.font);
+  const QString& title = l.titleText;
+  int first = 0;
+  while (first < title.size() && offset > 0 && metrics.horizontalAdvance(title.left(first)) < std::min(offset, overflow))
+    ++first;
+  p.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(title.mid(first), Qt::ElideRight, l.title.width()));
   p.restore();
 }
 

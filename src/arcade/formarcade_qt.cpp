@@ -132,8 +132,11 @@ void FormArcade::Refresh() {
       background_ = QImage();  // the hint names the next collection
     }
     rowPainter_.ListChanged();
-    emptyReason_ = texts_.empty() ? host_.EmptyListReason() : std::string();
   }
+  // An empty list's reason can come after the list (a list read at start).
+  std::string reason = texts_.empty() ? host_.EmptyListReason() : std::string();
+  const bool reasonChanged = reason != emptyReason_;
+  emptyReason_ = std::move(reason);
   const int index = host_.SelectedGame();
   // Another collection can hold another game at the same position.
   const bool moved = index != shownIndex_ || listChanged;
@@ -144,6 +147,7 @@ void FormArcade::Refresh() {
   }
   if (listChanged) update();
   else UpdateBrowser();
+  if (reasonChanged) update(ToQRect(Layout().listArea));
   // Whether the new title overflows its row is worked out after the paint.
   if (moved || listChanged) {
     marqueeOverflow_ = 0;
@@ -172,7 +176,7 @@ void FormArcade::MoveTo(std::optional<int> index) {
 
 void FormArcade::Typed(char32_t c) { MoveTo(JumpTyped(texts_, host_.SelectedGame(), c)); }
 
-void FormArcade::Act(PadAction action) {
+void FormArcade::Act(PadAction action, bool repeat) {
   if (Wake()) return;
   if (message_.Shown()) {
     ActInMessage(action);
@@ -182,14 +186,19 @@ void FormArcade::Act(PadAction action) {
     ActInMenu(action);
     return;
   }
+  const std::optional<PadAction> taken = BrowserAction(action, host_.Kiosk());
+  if (!taken) return;
+  action = *taken;
   const int count = static_cast<int>(texts_.size());
   const int page = std::max(1, ListRows() - 1);
   const int selected = host_.SelectedGame();
+  if (!repeat || !holdClock_.isValid()) holdClock_.start();
+  const int step = repeat ? HeldStep(holdClock_.elapsed()) : 1;
   switch (action) {
-    case PadAction::Up: MoveTo(MoveSelection(count, selected, -1)); break;
-    case PadAction::Down: MoveTo(MoveSelection(count, selected, 1)); break;
-    case PadAction::Left: MoveTo(MoveSelection(count, selected, -page)); break;
-    case PadAction::Right: MoveTo(MoveSelection(count, selected, page)); break;
+    case PadAction::Up: MoveTo(MoveInList(count, selected, -step, repeat)); break;
+    case PadAction::Down: MoveTo(MoveInList(count, selected, step, repeat)); break;
+    case PadAction::Left: MoveTo(MoveInList(count, selected, -page, repeat)); break;
+    case PadAction::Right: MoveTo(MoveInList(count, selected, page, repeat)); break;
     case PadAction::PageUp: MoveTo(JumpLetter(texts_, selected, -1)); break;
     case PadAction::PageDown: MoveTo(JumpLetter(texts_, selected, 1)); break;
     case PadAction::Collection: host_.ShowCollection(NextCollection(host_.CurrentCollection())); break;
@@ -214,6 +223,8 @@ std::vector<MenuRow> FormArcade::CurrentMenuRows() const {
   state.hasGame = selected >= 0;
   state.favourite = state.hasGame && host_.IsFavourite(selected);
   state.canUndo = state.hasGame && host_.CanUndoSettings();
+  state.order = host_.Order();
+  state.kiosk = host_.Kiosk();
   return MenuRows(state);
 }
 
@@ -247,6 +258,9 @@ void FormArcade::ChooseMenuRow() {
     case MenuCommand::Favourite:
       if (selected >= 0) host_.ToggleFavourite(selected);
       break;
+    case MenuCommand::Order:
+      host_.SetOrder(row.marked ? ArcadeOrder::Number : ArcadeOrder::Title);
+      break;
     case MenuCommand::UndoSettings: {
       menu_.Close();
       const std::string said = host_.UndoSettings();
@@ -271,12 +285,17 @@ void FormArcade::ChooseMenuRow() {
 }
 
 void FormArcade::keyPressEvent(QKeyEvent* event) {
+  // The keyboard's way out, also on a cabinet where Escape does nothing.
+  if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::ControlModifier) {
+    host_.Leave();
+    return;
+  }
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
     QWidget::keyPressEvent(event);
     return;
   }
   if (auto action = ActionForKey(event->key())) {
-    Act(*action);
+    Act(*action, event->isAutoRepeat());
     return;
   }
   // A letter or digit jumps to the titles beginning with it.

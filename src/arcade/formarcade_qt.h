@@ -42,8 +42,9 @@ class FormArcade : public QWidget {
   // Back in front with the keys and the pad, as it was left: after the
   // emulator ended or a window opened over it closed.
   void Resume();
-  // A pad's action, or a key's (the keys map onto the same actions).
-  void Act(PadAction action);
+  // A pad's action, or a key's (the keys map onto the same actions);
+  // `repeat`: a held move's repeat, which speeds up the longer it is held.
+  void Act(PadAction action, bool repeat = false);
   // The host's list or selection changed.
   void Refresh();
   // A message in large type above the browser, until A or Enter.
@@ -129,6 +130,7 @@ class FormArcade : public QWidget {
   int marqueeOverflow_ = 0;  // how much wider the selected title is than its row, as last drawn
   QTimer* tmrIdle_ = nullptr;
   std::chrono::milliseconds idle_{0};
+  QElapsedTimer holdClock_;  // since the held move was pressed
 };
 
 }  // namespace vorn

@@ -140,6 +140,9 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::string EmptyListReason() const override;
   bool CanUndoSettings() const override;
   std::string UndoSettings() override;
+  ArcadeOrder Order() const override { return order_; }
+  void SetOrder(ArcadeOrder order) override;
+  bool Kiosk() const override { return kiosk_; }
 
  signals:
   void ListChanged();               // the texts were replaced; the selection follows
@@ -157,7 +160,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   void ApplyGameList(GameList list, bool selectStoredGame);
   void OnOutputWatchTick();
   void OnEmulatorWatchTick();
-  void OnPadAction(PadAction action);
+  void OnPadAction(PadAction action, bool repeat);
   void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText);
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_
@@ -203,6 +206,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   bool shutDown_ = false;
 
   Collection collection_ = Collection::All;
+  ArcadeOrder order_ = ArcadeOrder::Number;
+  bool kiosk_ = false;
   PlayRecords records_;
   std::optional<std::string> recordsPath_;
   bool recordsReadable_ = true;
