@@ -55,6 +55,11 @@ class ArcadeHost {
   // files, and doing it (through the history's own restore); returns the message to show.
   virtual bool CanUndoSettings() const = 0;
   virtual std::string UndoSettings() = 0;
+  // The list's order (GameTexts() comes in it), chosen from the menu.
+  virtual ArcadeOrder Order() const { return ArcadeOrder::Number; }
+  virtual void SetOrder(ArcadeOrder) {}
+  // A cabinet: neither the pad nor the menu leaves arcade mode, quits or undoes.
+  virtual bool Kiosk() const { return false; }
   // The browser gets the pad and the focus back (the emulator ended / the background window
   // closed): the host calls FormArcade::Resume().
 };

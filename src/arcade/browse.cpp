@@ -67,6 +67,33 @@ struct Alphabet {
 
 }  // namespace
 
+int MoveInList(int count, int selected, int delta, bool held) {
+  if (count <= 0) return -1;
+  if (selected < 0 || selected >= count) return delta < 0 ? count - 1 : 0;
+  const int last = count - 1;
+  if (!held && delta > 0 && selected == last) return 0;
+  if (!held && delta < 0 && selected == 0) return last;
+  return std::clamp(selected + delta, 0, last);
+}
+
+int SelectionAfterRemoval(int count, int removed) {
+  if (count <= 0) return -1;
+  return std::clamp(removed, 0, count - 1);
+}
+
+std::vector<int> OrderedPositions(const std::vector<std::string>& texts, std::vector<int> positions, ArcadeOrder order) {
+  if (order != ArcadeOrder::Title) return positions;
+  std::vector<std::u32string> titles(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) titles[i] = FoldedTitle(texts[static_cast<std::size_t>(positions[i])]);
+  std::vector<std::size_t> at(positions.size());
+  std::iota(at.begin(), at.end(), 0);
+  std::stable_sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) { return titles[a] < titles[b]; });
+  std::vector<int> sorted;
+  sorted.reserve(positions.size());
+  for (std::size_t i : at) sorted.push_back(positions[i]);
+  return sorted;
+}
+
 std::optional<int> JumpLetter(const std::vector<std::string>& texts, int selected, int direction) {
   const int count = static_cast<int>(texts.size());
   if (count == 0) return std::nullopt;
@@ -145,6 +172,26 @@ Collection NextCollection(Collection c) {
   return Collection::All;
 }
 
+Collection ReadArcadeCollection(const SettingsStore& store) {
+  const std::string stored = ReadPrefText(store, Pref::ArcadeCollection);
+  if (stored == "Favourites") return Collection::Favourites;
+  if (stored == "Recent") return Collection::Recent;
+  return Collection::All;
+}
+
+bool WriteArcadeCollection(SettingsStore& store, Collection c) {
+  const char* key = c == Collection::Favourites ? "Favourites" : c == Collection::Recent ? "Recent" : "All";
+  return WritePref(store, Pref::ArcadeCollection, key);
+}
+
+ArcadeOrder ReadArcadeOrder(const SettingsStore& store) {
+  return ReadPrefText(store, Pref::ArcadeOrder) == "Title" ? ArcadeOrder::Title : ArcadeOrder::Number;
+}
+
+bool WriteArcadeOrder(SettingsStore& store, ArcadeOrder order) {
+  return WritePref(store, Pref::ArcadeOrder, order == ArcadeOrder::Title ? "Title" : "Number");
+}
+
 std::string ArcadeHint(Collection current) {
   return std::string("A / Enter  Play    B / Esc  Back    X / Tab  ") + CollectionName(NextCollection(current)) +
          "    Y / Ins  Favourite    Start / F10  Menu    LB RB  Letter";
@@ -183,6 +230,9 @@ std::vector<MenuRow> MenuRows(const MenuState& state) {
   if (state.hasGame)
     rows.push_back({MenuCommand::Favourite, Renderer::D3D,
                     state.favourite ? "Remove from Favourites" : "Add to Favourites", state.favourite});
+  const bool byTitle = state.order == ArcadeOrder::Title;
+  rows.push_back({MenuCommand::Order, Renderer::D3D, byTitle ? "Order: By Title" : "Order: By Number", byTitle});
+  if (state.kiosk) return rows;
   if (state.canUndo) rows.push_back({MenuCommand::UndoSettings, Renderer::D3D, "Undo last settings change", false});
   rows.push_back({MenuCommand::Leave, Renderer::D3D, "Leave Arcade Mode", false});
   rows.push_back({MenuCommand::Quit, Renderer::D3D, "Quit VornFE", false});

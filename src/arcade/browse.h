@@ -20,6 +20,22 @@ std::vector<int> ListWindow(int count, int selected, int rows);
 // an empty list.
 int MoveSelection(int count, int selected, int delta);
 
+// A move of `delta` entries in a list of `count`. Past an end it stops at
+// that end; a fresh press at an end goes round to the other end, a held
+// (repeated) move does not, so a fast run stops at the last game instead of
+// flying past it. -1 for an empty list.
+int MoveInList(int count, int selected, int delta, bool held);
+
+// After the selected game at `removed` left a list that now holds `count`:
+// the game that took its place, or the new last one; -1 when none remain.
+int SelectionAfterRemoval(int count, int removed);
+
+// The list's order in arcade mode: the emulator's numbers, or the titles
+// alphabetically (each game keeps its number on show).
+enum class ArcadeOrder { Number, Title };
+// `positions` (into `texts`) in `order`; by title, ties keep their order.
+std::vector<int> OrderedPositions(const std::vector<std::string>& texts, std::vector<int> positions, ArcadeOrder order);
+
 // A list text as the browser shows it: the number before the first blank and
 // the title after it. A text that does not begin with a number is all title.
 struct GameCaption {
@@ -58,6 +74,13 @@ enum class Collection;
 const char* CollectionName(Collection c);
 Collection NextCollection(Collection c);
 
+// The collection and the order arcade mode showed last, kept across starts;
+// anything else stored reads as all games in number order.
+Collection ReadArcadeCollection(const SettingsStore& store);
+bool WriteArcadeCollection(SettingsStore& store, Collection c);
+ArcadeOrder ReadArcadeOrder(const SettingsStore& store);
+bool WriteArcadeOrder(SettingsStore& store, ArcadeOrder order);
+
 // The first of a long message's wrapped `lines` to show when `visible` fit:
 // the start, unless the last line holding "ERROR" would be off screen; then
 // the end of the message (or that line at the top when it is further up).
@@ -71,7 +94,9 @@ int ArcadeIdleMinutes(const SettingsStore& store);
 // The in-mode menu: one row a renderer whose plug-in is there, the "Game
 // Setting" switch, marking the selected game a favourite, undoing the last
 // settings change when there is one, leaving arcade mode and quitting.
-enum class MenuCommand { Renderer, GameSetting, Favourite, UndoSettings, Leave, Quit };
+// On a cabinet (kiosk) neither undo, leaving nor quitting is offered. The
+// order row switches between number and title order.
+enum class MenuCommand { Renderer, GameSetting, Favourite, Order, UndoSettings, Leave, Quit };
 struct MenuRow {
   MenuCommand command;
   Renderer renderer = Renderer::D3D;  // for MenuCommand::Renderer
@@ -85,6 +110,8 @@ struct MenuState {
   bool hasGame = false;  // a game is selected: it can be marked a favourite
   bool favourite = false;
   bool canUndo = false;
+  ArcadeOrder order = ArcadeOrder::Number;
+  bool kiosk = false;
 };
 std::vector<MenuRow> MenuRows(const MenuState& state);
 

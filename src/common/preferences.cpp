@@ -13,7 +13,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 17> kPrefs = {{
+constexpr std::array<PrefInfo, 21> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -31,6 +31,10 @@ constexpr std::array<PrefInfo, 17> kPrefs = {{
     {"Settings", "WinePrefix", ""},
     {"Settings", "ArcadeMode", "0"},
     {"Settings", "ArcadeIdleMinutes", "5"},
+    {"Settings", "ArcadeCollection", "All"},
+    {"Settings", "ArcadeOrder", "Number"},
+    {"Settings", "ArcadeSwapAB", "0"},
+    {"Settings", "ArcadeKiosk", "0"},
 }};
 
 }  // namespace

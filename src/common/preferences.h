@@ -27,6 +27,10 @@ enum class Pref {
   WinePrefix,
   ArcadeMode,  // "1" while arcade mode is on: it opens again at the next start
   ArcadeIdleMinutes,  // arcade mode's screensaver starts after this long without input; 0: never
+  ArcadeCollection,   // the collection arcade mode shows: "All", "Favourites" or "Recent"
+  ArcadeOrder,        // arcade mode's list order: "Number" or "Title"
+  ArcadeSwapAB,       // "1": the pad's right face button confirms and the lower one goes back
+  ArcadeKiosk,        // "1": a cabinet; the pad and the menu cannot leave, quit or undo
 };
 
 struct PrefInfo {

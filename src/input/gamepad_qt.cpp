@@ -123,7 +123,7 @@ void Gamepad::Poll() {
   if (!started_) return;
   SDL_Event e;
   while (LoadSdl().PollEvent(&e)) Handle(&e);
-  if (auto repeat = repeat_.Due(clock_.elapsed())) emit Action(*repeat);
+  if (auto repeat = repeat_.Due(clock_.elapsed())) emit Action(*repeat, true);
 }
 
 void Gamepad::Handle(const void* event) {
@@ -148,10 +148,10 @@ void Gamepad::Handle(const void* event) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (auto action = ActionForButton(ButtonOf(e.cbutton.button))) Press(*action);
+      if (auto action = ActionForButton(ButtonOf(e.cbutton.button), swapAB_)) Press(*action);
       break;
     case SDL_CONTROLLERBUTTONUP:
-      if (auto action = ActionForButton(ButtonOf(e.cbutton.button))) Release(*action);
+      if (auto action = ActionForButton(ButtonOf(e.cbutton.button), swapAB_)) Release(*action);
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)

@@ -41,9 +41,12 @@ class Gamepad : public QObject {
   // Forgets what was pressed so far, queued or held: input that arrived
   // while the launcher could not take it (a launch's wait) does nothing.
   void Discard();
+  // For pads with confirm on the right: East plays, South goes back.
+  void SetSwapAB(bool swap) { swapAB_ = swap; }
 
  signals:
-  void Action(vorn::PadAction action);
+  // `repeat`: a held move's repeat, not a press.
+  void Action(vorn::PadAction action, bool repeat = false);
 
  private:
   void Handle(const void* sdlEvent);  // one SDL_Event
@@ -54,6 +57,7 @@ class Gamepad : public QObject {
 
   bool started_ = false;
   bool loading_ = false;
+  bool swapAB_ = false;
   QTimer* timer_ = nullptr;
   QElapsedTimer clock_;
   RepeatClock repeat_;

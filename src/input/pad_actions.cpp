@@ -2,7 +2,9 @@
 
 namespace vorn {
 
-std::optional<PadAction> ActionForButton(PadButton button) {
+std::optional<PadAction> ActionForButton(PadButton button, bool swapAB) {
+  if (swapAB && button == PadButton::South) button = PadButton::East;
+  else if (swapAB && button == PadButton::East) button = PadButton::South;
   switch (button) {
     case PadButton::DpadUp: return PadAction::Up;
     case PadButton::DpadDown: return PadAction::Down;
@@ -31,6 +33,18 @@ bool Repeats(PadAction action) {
   }
 }
 
+int HeldStep(std::int64_t heldMs) {
+  if (heldMs < 1000) return 1;
+  if (heldMs < 1600) return 3;
+  if (heldMs < 2200) return 8;
+  return 16;
+}
+
+std::optional<PadAction> BrowserAction(PadAction action, bool kiosk) {
+  if (kiosk && action == PadAction::Back) return std::nullopt;
+  return action;
+}
+
 StickHold StickDirection(StickHold held, int value) {
   if (value >= kStickPress) return StickHold::Positive;
   if (value <= -kStickPress) return StickHold::Negative;
@@ -42,6 +56,7 @@ StickHold StickDirection(StickHold held, int value) {
 void RepeatClock::Press(PadAction action, std::int64_t nowMs) {
   if (!Repeats(action)) return;
   held_ = action;
+  pressedMs_ = nowMs;
   nextMs_ = nowMs + kFirstDelayMs;
 }
 
@@ -52,7 +67,7 @@ void RepeatClock::Release(PadAction action) {
 std::optional<PadAction> RepeatClock::Due(std::int64_t nowMs) {
   if (!held_ || nowMs < nextMs_) return std::nullopt;
   // A late poll gives one repeat, not a burst of the ones it missed.
-  nextMs_ = nowMs + kIntervalMs;
+  nextMs_ = nowMs + (nowMs - pressedMs_ >= kFastAfterMs ? kFastIntervalMs : kIntervalMs);
   return held_;
 }
 

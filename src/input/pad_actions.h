@@ -23,7 +23,8 @@ enum class PadButton {
 enum class PadAction { Up, Down, Left, Right, PageUp, PageDown, Play, Back, Menu, Collection, Favourite };
 
 // The action a button gives; nullopt for a button the launcher leaves alone.
-std::optional<PadAction> ActionForButton(PadButton button);
+// `swapAB`: for pads with confirm on the right, East plays and South goes back.
+std::optional<PadAction> ActionForButton(PadButton button, bool swapAB = false);
 
 // Moves repeat while held; the other actions act once a press.
 bool Repeats(PadAction action);
@@ -36,13 +37,24 @@ inline constexpr int kStickPress = 16000;    // of 32767
 inline constexpr int kStickRelease = 10000;
 StickHold StickDirection(StickHold held, int value);
 
+// How many entries one repeat of a held Up or Down goes after it has been
+// held `heldMs`: one at first, then more, so a long list passes in seconds.
+int HeldStep(std::int64_t heldMs);
+
+// On a cabinet (kiosk) Back does not leave arcade mode from the browser;
+// the other actions stay. nullopt: the browser ignores `action`.
+std::optional<PadAction> BrowserAction(PadAction action, bool kiosk);
+
 // The repeat of a held move: the first repeat after kFirstDelayMs, then one
-// every kIntervalMs, until released. One move is held at a time: a new
+// every kIntervalMs, faster (kFastIntervalMs) once held kFastAfterMs, until
+// released. One move is held at a time: a new
 // press takes over.
 class RepeatClock {
  public:
   static constexpr int kFirstDelayMs = 400;
   static constexpr int kIntervalMs = 90;
+  static constexpr int kFastAfterMs = 800;
+  static constexpr int kFastIntervalMs = 50;
 
   void Press(PadAction action, std::int64_t nowMs);
   void Release(PadAction action);
@@ -52,6 +64,7 @@ class RepeatClock {
 
  private:
   std::optional<PadAction> held_;
+  std::int64_t pressedMs_ = 0;
   std::int64_t nextMs_ = 0;
 };
 

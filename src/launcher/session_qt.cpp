@@ -458,7 +458,14 @@ void LauncherSession::OpenArcade(QScreen* screen) {
   if (!arcade_) {
     arcade_ = new FormArcade(*this, mainWindow_);
     arcade_->SetIdleTime(std::chrono::minutes(ArcadeIdleMinutes(store_)));
+    // The collection and order shown when arcade mode was last used.
+    collection_ = ReadArcadeCollection(store_);
+    order_ = ReadArcadeOrder(store_);
+    const auto positions = CollectionPositions();
+    if (!positions.empty() && std::find(positions.begin(), positions.end(), selected_) == positions.end())
+      Select(positions.front());
   }
+  kiosk_ = ReadPrefBoolean(store_, Pref::ArcadeKiosk).value_or(false);
   WritePref(store_, Pref::ArcadeMode, "1");
   emit ArcadeOpened();
   arcade_->Open(screen);
@@ -471,9 +478,12 @@ void LauncherSession::LeaveArcade() {
   emit ArcadeLeft();
 }
 
-void LauncherSession::StartPad() { pad_->StartInBackground(); }
+void LauncherSession::StartPad() {
+  pad_->SetSwapAB(ReadPrefBoolean(store_, Pref::ArcadeSwapAB).value_or(false));
+  pad_->StartInBackground();
+}
 
-void LauncherSession::OnPadAction(PadAction action) {
+void LauncherSession::OnPadAction(PadAction action, bool repeat) {
   // The emulator owns the pad while it runs, and a pad pressed while another
   // program is in front is not meant for the launcher.
   if (EmulatorRunning()) return;
@@ -482,7 +492,7 @@ void LauncherSession::OnPadAction(PadAction action) {
   if (QApplication::activeModalWidget() || !active || (active != mainWindow_ && active != arcade_)) return;
   // Arcade mode covers the main window: the pad is its while it is open.
   if (ArcadeShown()) {
-    arcade_->Act(action);
+    arcade_->Act(action, repeat);
     return;
   }
   const int count = static_cast<int>(texts_.size());
@@ -545,10 +555,12 @@ std::vector<int> LauncherSession::CollectionPositions() const {
   if (collection_ == Collection::All) {
     std::vector<int> all(texts_.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    return all;
+    return OrderedPositions(texts_, std::move(all), order_);
   }
   const auto keys = RecordKeys(catalogue_, texts_);
-  return collection_ == Collection::Favourites ? FavouritePositions(keys, Records()) : RecentPositions(keys, Records());
+  // The recently played stay newest first, whatever the order.
+  if (collection_ == Collection::Recent) return RecentPositions(keys, Records());
+  return OrderedPositions(texts_, FavouritePositions(keys, Records()), order_);
 }
 
 std::vector<std::string> LauncherSession::GameTexts() const {
@@ -587,6 +599,7 @@ void LauncherSession::Play() {
 
 void LauncherSession::ShowCollection(Collection c) {
   collection_ = c;
+  WriteArcadeCollection(store_, c);
   const auto positions = CollectionPositions();
   if (!positions.empty() && std::find(positions.begin(), positions.end(), selected_) == positions.end())
     Select(positions.front());
@@ -602,9 +615,25 @@ bool LauncherSession::IsFavourite(int index) const {
 void LauncherSession::ToggleFavourite(int index) {
   const auto positions = CollectionPositions();
   if (index < 0 || index >= static_cast<int>(positions.size())) return;
-  const std::string key = KeyAt(positions[static_cast<std::size_t>(index)]);
+  const int position = positions[static_cast<std::size_t>(index)];
+  const std::string key = KeyAt(position);
   const bool on = !RecordOf(Records(), key).favourite;
   ChangeRecords([folder = appPath_, key, on](PlayRecords& r) { SetFavourite(r[folder], key, on); });
+  // The selected game unmarked in "Favourites" leaves it: the one that takes
+  // its place is selected, so the browser never shows a selection that is not there.
+  if (position == selected_) {
+    const auto left = CollectionPositions();
+    if (std::find(left.begin(), left.end(), selected_) == left.end()) {
+      const int next = SelectionAfterRemoval(static_cast<int>(left.size()), index);
+      if (next >= 0) Select(left[static_cast<std::size_t>(next)]);
+    }
+  }
+}
+
+void LauncherSession::SetOrder(ArcadeOrder order) {
+  order_ = order;
+  WriteArcadeOrder(store_, order);
+  if (ArcadeShown()) arcade_->Refresh();
 }
 
 ArcadeHost::PlayStats LauncherSession::StatsOf(int index) const {

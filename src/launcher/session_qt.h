@@ -138,6 +138,9 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::string EmptyListReason() const override;
   bool CanUndoSettings() const override;
   std::string UndoSettings() override;
+  ArcadeOrder Order() const override { return order_; }
+  void SetOrder(ArcadeOrder order) override;
+  bool Kiosk() const override { return kiosk_; }
 
  signals:
   void ListChanged();               // the texts were replaced; the selection follows
@@ -156,7 +159,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   void ApplyGameList(GameList list, bool selectStoredGame, const std::string& keep = {});
   void OnOutputWatchTick();
   void OnEmulatorWatchTick();
-  void OnPadAction(PadAction action);
+  void OnPadAction(PadAction action, bool repeat);
   // "Play" in two steps: the start of `gameText` up to its output check,
   // then what the user sees of it (messages, the background window, "&Close").
   LaunchResult StartGame(const std::string& gameText, LaunchState* state);
@@ -208,6 +211,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   bool shutDown_ = false;
 
   Collection collection_ = Collection::All;
+  ArcadeOrder order_ = ArcadeOrder::Number;
+  bool kiosk_ = false;
   PlayRecords records_;
   std::optional<std::string> recordsPath_;
   bool recordsProblemTold_ = false;

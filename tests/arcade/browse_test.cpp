@@ -66,7 +66,7 @@ TEST(ArcadeBrowse, MenuListsOnlyRenderersThatAreThere) {
   state.renderer = Renderer::Glide;
   state.gameSetting = true;
   std::vector<MenuRow> rows = MenuRows(state);
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[0].text, "Renderer: D3D");
   EXPECT_FALSE(rows[0].marked);
   EXPECT_EQ(rows[1].text, "Renderer: Glide");
@@ -74,31 +74,45 @@ TEST(ArcadeBrowse, MenuListsOnlyRenderersThatAreThere) {
   EXPECT_TRUE(rows[1].marked);
   EXPECT_EQ(rows[2].command, MenuCommand::GameSetting);
   EXPECT_EQ(rows[2].text, "Game Setting: On");
-  EXPECT_EQ(rows[3].command, MenuCommand::Leave);
-  EXPECT_EQ(rows[4].command, MenuCommand::Quit);
+  EXPECT_EQ(rows[3].command, MenuCommand::Order);
+  EXPECT_EQ(rows[3].text, "Order: By Number");
+  EXPECT_FALSE(rows[3].marked);
+  EXPECT_EQ(rows[4].command, MenuCommand::Leave);
+  EXPECT_EQ(rows[5].command, MenuCommand::Quit);
 
   state.gameSetting = false;
+  state.order = ArcadeOrder::Title;
   for (bool& on : state.rendererEnabled) on = false;
   rows = MenuRows(state);
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].text, "Game Setting: Off");
+  EXPECT_EQ(rows[1].text, "Order: By Title");
+  EXPECT_TRUE(rows[1].marked);
 
   // With a game selected: its favourite mark, and the undo once there is a version to go back to.
   state.hasGame = true;
   state.favourite = true;
   state.canUndo = true;
   rows = MenuRows(state);
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[1].command, MenuCommand::Favourite);
   EXPECT_EQ(rows[1].text, "Remove from Favourites");
-  EXPECT_EQ(rows[2].command, MenuCommand::UndoSettings);
-  EXPECT_EQ(rows[2].text, "Undo last settings change");
+  EXPECT_EQ(rows[3].command, MenuCommand::UndoSettings);
+  EXPECT_EQ(rows[3].text, "Undo last settings change");
+  // A cabinet: no undo, no way out of arcade mode, no quitting.
+  state.kiosk = true;
+  rows = MenuRows(state);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const MenuRow& r : rows)
+    for (MenuCommand hidden : {MenuCommand::UndoSettings, MenuCommand::Leave, MenuCommand::Quit})
+      EXPECT_NE(r.command, hidden) << r.text;
+  state.kiosk = false;
   state.favourite = false;
   state.canUndo = false;
   rows = MenuRows(state);
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[1].text, "Add to Favourites");
-  EXPECT_EQ(rows[2].command, MenuCommand::Leave);
+  EXPECT_EQ(rows[3].command, MenuCommand::Leave);
 
   EXPECT_EQ(MoveMenuCursor(5, 4, 1), 0);
   EXPECT_EQ(MoveMenuCursor(5, 0, -1), 4);
@@ -241,6 +255,62 @@ TEST(ArcadeBrowse, IdleMinutesFromThePreferences) {
     if (c.stored) store.Set("Settings", "ArcadeIdleMinutes", *c.stored);
     EXPECT_EQ(ArcadeIdleMinutes(store), c.minutes) << c.stored.value_or("(none)");
   }
+}
+
+TEST(ArcadeBrowse, MovesStopAtAnEndAndAFreshPressGoesRound) {
+  struct Case {
+    int count, selected, delta;
+    bool held;
+    int expected;
+  } cases[] = {
+      {10, 4, 1, false, 5},   {10, 4, -3, true, 1},
+      {10, 9, 1, false, 0},   // a press at the last game: the first
+      {10, 0, -1, false, 9},  // and round the other way
+      {10, 9, 1, true, 9},    // held: it stops at the end
+      {10, 0, -10, true, 0},
+      {10, 7, 10, false, 9},  // a page past the end stops at it first
+      {10, 7, 10, true, 9},
+      {10, 9, 10, false, 0},  // then the next page goes round
+      {1, 0, 1, false, 0},    {0, -1, 1, false, -1},
+      {10, -1, 1, false, 0},  // nothing selected: from an end
+      {10, -1, -1, false, 9},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MoveInList(c.count, c.selected, c.delta, c.held), c.expected)
+        << c.count << " " << c.selected << " " << c.delta << (c.held ? " held" : "");
+}
+
+TEST(ArcadeBrowse, TheGameTakingARemovedOnesPlaceIsSelected) {
+  EXPECT_EQ(SelectionAfterRemoval(3, 1), 1);   // the next one moved up
+  EXPECT_EQ(SelectionAfterRemoval(3, 3), 2);   // the last was removed: the new last
+  EXPECT_EQ(SelectionAfterRemoval(0, 0), -1);  // none left
+}
+
+TEST(ArcadeBrowse, TitleOrderSortsByTitleAndKeepsNumbersAndTies) {
+  const std::vector<std::string> texts = {"1 Virtua Fighter", "2 daytona USA", "3 Sega Rally", "4 Daytona USA",
+                                          "5 \xc3\x89lan", "6"};
+  EXPECT_EQ(OrderedPositions(texts, {0, 1, 2, 3, 4, 5}, ArcadeOrder::Title), (std::vector<int>{5, 1, 3, 2, 0, 4}));
+  EXPECT_EQ(OrderedPositions(texts, {2, 0, 3}, ArcadeOrder::Title), (std::vector<int>{3, 2, 0}));
+  EXPECT_EQ(OrderedPositions(texts, {2, 0, 3}, ArcadeOrder::Number), (std::vector<int>{2, 0, 3}));
+  EXPECT_TRUE(OrderedPositions(texts, {}, ArcadeOrder::Title).empty());
+}
+
+TEST(ArcadeBrowse, CollectionAndOrderAreStoredByName) {
+  MemorySettingsStore store;
+  EXPECT_EQ(ReadArcadeCollection(store), Collection::All);
+  EXPECT_EQ(ReadArcadeOrder(store), ArcadeOrder::Number);
+  for (Collection c : {Collection::Favourites, Collection::Recent, Collection::All}) {
+    ASSERT_TRUE(WriteArcadeCollection(store, c));
+    EXPECT_EQ(ReadArcadeCollection(store), c);
+  }
+  ASSERT_TRUE(WriteArcadeOrder(store, ArcadeOrder::Title));
+  EXPECT_EQ(store.Get("Settings", "ArcadeOrder"), "Title");
+  EXPECT_EQ(ReadArcadeOrder(store), ArcadeOrder::Title);
+  // Whatever else is stored: all games, by number.
+  store.Set("Settings", "ArcadeCollection", "2");
+  store.Set("Settings", "ArcadeOrder", "title ");
+  EXPECT_EQ(ReadArcadeCollection(store), Collection::All);
+  EXPECT_EQ(ReadArcadeOrder(store), ArcadeOrder::Number);
 }
 
 }  // namespace

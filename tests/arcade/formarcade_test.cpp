@@ -37,6 +37,8 @@ class FakeHost : public ArcadeHost {
   std::map<std::string, std::string> pictures;  // text -> file
   int plays = 0, leaves = 0, undos = 0;
   bool canUndo = false;
+  bool kiosk = false;
+  std::string reason = "No favourites yet.";
 
   std::vector<std::string> GameTexts() const override {
     if (collection == Collection::All) return all;
@@ -75,7 +77,8 @@ class FakeHost : public ArcadeHost {
     if (!favourites.erase(text)) favourites.insert(text);
   }
   PlayStats StatsOf(int) const override { return {}; }
-  std::string EmptyListReason() const override { return GameTexts().empty() ? "No favourites yet." : ""; }
+  std::string EmptyListReason() const override { return GameTexts().empty() ? reason : ""; }
+  bool Kiosk() const override { return kiosk; }
   bool CanUndoSettings() const override { return canUndo; }
   std::string UndoSettings() override {
     ++undos;
@@ -322,6 +325,55 @@ TEST(ArcadeWindow, AMoveRepaintsOnlyWhatChanged) {
   EXPECT_FALSE(painted.region.intersects(hint)) << "the hint line was repainted:" << rects();
   EXPECT_TRUE(painted.region.contains(a.form.RowOf(1)));
   EXPECT_LT(painted.region.boundingRect().height(), a.form.height());
+}
+
+TEST(ArcadeWindow, HeldMovesStopAtTheEndsAndAPressGoesRound) {
+  Arcade a;
+  const int last = static_cast<int>(a.host.all.size()) - 1;
+  a.host.selected = last - 1;
+  a.form.Refresh();
+  a.form.Act(PadAction::Down, true);
+  a.form.Act(PadAction::Down, true);
+  EXPECT_EQ(a.host.selected, last) << "held: it stops at the last game";
+  a.form.Act(PadAction::Down);
+  EXPECT_EQ(a.host.selected, 0) << "a fresh press goes round";
+  a.form.Act(PadAction::Up);
+  EXPECT_EQ(a.host.selected, last);
+  QTest::keyClick(&a.form, Qt::Key_Down);
+  EXPECT_EQ(a.host.selected, 0);
+}
+
+TEST(ArcadeWindow, KioskOffersNoWayOutButTheKeyboards) {
+  Arcade a;
+  a.host.kiosk = true;
+  a.host.canUndo = true;
+  a.Key(Qt::Key_Escape);
+  a.form.Act(PadAction::Back);
+  QTest::mouseClick(&a.form, Qt::RightButton, {}, a.form.RowOf(0).center());
+  EXPECT_EQ(a.host.leaves, 0);
+  EXPECT_TRUE(a.form.isVisible());
+  a.form.Act(PadAction::Menu);
+  ASSERT_TRUE(a.form.MenuOpen());
+  for (const MenuRow& r : a.form.MenuShown())
+    for (MenuCommand hidden : {MenuCommand::UndoSettings, MenuCommand::Leave, MenuCommand::Quit})
+      EXPECT_NE(r.command, hidden) << r.text;
+  a.form.Act(PadAction::Back);  // Back still closes the menu
+  EXPECT_FALSE(a.form.MenuOpen());
+  QTest::keyClick(&a.form, Qt::Key_F11, Qt::ControlModifier);
+  EXPECT_EQ(a.host.leaves, 1);
+}
+
+TEST(ArcadeWindow, AnEmptyListSaysWhyAsSoonAsTheReasonIsKnown) {
+  Arcade a;
+  a.host.collection = Collection::Favourites;  // none: empty
+  a.host.reason = "";  // not known yet (the list is still being read)
+  a.form.Refresh();
+  const QImage before = a.form.grab().toImage();
+  a.host.reason = "The game list for /games/ is empty.";
+  a.form.Refresh();  // the list is as empty as before
+  const QImage after = a.form.grab().toImage();
+  const QRect list = a.form.rect().adjusted(a.form.width() / 2, 0, 0, -a.form.height() / 10);
+  EXPECT_NE(before.copy(list), after.copy(list)) << "the reason is drawn";
 }
 
 }  // namespace

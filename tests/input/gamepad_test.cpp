@@ -303,8 +303,8 @@ TEST(Gamepad, ArcadeMenuSetsTheMainWindowsSwitches) {
 
   QTest::keyClick(arcade, Qt::Key_F10);
   ASSERT_TRUE(arcade->MenuOpen());
-  // D3D, Glide (no OGL plug-in), "Game Setting", the favourite mark, leave, quit.
-  ASSERT_EQ(arcade->MenuShown().size(), 6u);
+  // D3D, Glide (no OGL plug-in), "Game Setting", the favourite mark, the order, leave, quit.
+  ASSERT_EQ(arcade->MenuShown().size(), 7u);
   QTest::keyClick(arcade, Qt::Key_Down);
   EXPECT_EQ(arcade->MenuCursor(), 1);
   QTest::keyClick(arcade, Qt::Key_Return);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vorn {
@@ -21,6 +23,45 @@ TEST(PadActions, ButtonsGiveTheLauncherActions) {
       {PadButton::Back, std::nullopt},             {PadButton::Other, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ActionForButton(c.button), c.action) << static_cast<int>(c.button);
+  // Swapped for pads with confirm on the right: only A and B change places.
+  for (const auto& c : cases) {
+    const PadButton swapped = c.button == PadButton::South  ? PadButton::East
+                              : c.button == PadButton::East ? PadButton::South
+                                                            : c.button;
+    EXPECT_EQ(ActionForButton(swapped, true), c.action) << static_cast<int>(c.button);
+  }
+}
+
+TEST(PadActions, KioskKeepsEveryActionButBack) {
+  for (PadAction a : {PadAction::Up, PadAction::Down, PadAction::Left, PadAction::Right, PadAction::PageUp,
+                      PadAction::PageDown, PadAction::Play, PadAction::Back, PadAction::Menu, PadAction::Collection,
+                      PadAction::Favourite}) {
+    EXPECT_EQ(BrowserAction(a, false), a);
+    EXPECT_EQ(BrowserAction(a, true), a == PadAction::Back ? std::nullopt : std::optional<PadAction>(a));
+  }
+}
+
+TEST(PadActions, AHeldMoveCrossesTwoHundredGamesWithinThreeSeconds) {
+  // Step by step: the held time, then how far one repeat goes.
+  struct Step {
+    std::int64_t heldMs;
+    int step;
+  } steps[] = {{0, 1}, {999, 1}, {1000, 3}, {1599, 3}, {1600, 8}, {2200, 16}, {60000, 16}};
+  for (const auto& s : steps) EXPECT_EQ(HeldStep(s.heldMs), s.step) << s.heldMs;
+
+  // The pad's repeats polled every 16 ms, each going HeldStep games.
+  RepeatClock clock;
+  clock.Press(PadAction::Down, 0);
+  int moved = 1;  // the press itself
+  std::int64_t at = 0;
+  for (; moved < 200 && at <= 3000; at += 16)
+    if (clock.Due(at)) moved += HeldStep(at);
+  EXPECT_GE(moved, 200);
+  EXPECT_LE(at, 3000);
+  // A keyboard's auto-repeat (X's default: after 660 ms, 25 a second) too.
+  moved = 1;
+  for (at = 660; moved < 200 && at <= 3000; at += 40) moved += HeldStep(at);
+  EXPECT_LE(at, 3000);
 }
 
 TEST(PadActions, StickHoldsADirectionWithHysteresis) {
@@ -49,10 +90,11 @@ TEST(PadActions, HeldMovesRepeatAfterADelayButPlayDoesNot) {
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs - 1), std::nullopt);
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs), PadAction::Down);
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs + 1), std::nullopt);
-  // A late poll gives one repeat, not the ones it missed.
+  EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs + RepeatClock::kIntervalMs - 1), std::nullopt);
+  // A late poll gives one repeat, not the ones it missed; held this long, they come faster.
   EXPECT_EQ(clock.Due(5000), PadAction::Down);
-  EXPECT_EQ(clock.Due(5000 + RepeatClock::kIntervalMs - 1), std::nullopt);
-  EXPECT_EQ(clock.Due(5000 + RepeatClock::kIntervalMs), PadAction::Down);
+  EXPECT_EQ(clock.Due(5000 + RepeatClock::kFastIntervalMs - 1), std::nullopt);
+  EXPECT_EQ(clock.Due(5000 + RepeatClock::kFastIntervalMs), PadAction::Down);
 
   // Releasing another move leaves the held one; releasing it stops it.
   clock.Release(PadAction::Up);

@@ -9,11 +9,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "arcade/formarcade_qt.h"
 #include "common/platform/platform.h"
 #include "common/qtext_qt.h"
+#include "common/settings_qt.h"
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
 #include "history/history.h"
@@ -285,8 +288,59 @@ TEST(LauncherSession, CollectionsIndexTheirOwnListAndSayWhyTheyAreEmpty) {
   s.session.SelectGame(4);
   s.session.ShowCollection(Collection::Favourites);
   EXPECT_EQ(s.session.Selection(), 2);
+  // Unmarking the selected favourite selects the one that takes its place.
   s.session.ToggleFavourite(0);
   EXPECT_EQ(s.session.GameTexts(), std::vector<std::string>{s.Text(7)});
+  EXPECT_EQ(s.session.SelectedGame(), 0);
+  EXPECT_EQ(s.session.Selection(), 7);
+  s.session.ToggleFavourite(0);  // the last one: nothing left, and it says why
+  EXPECT_EQ(s.session.SelectedGame(), -1);
+  EXPECT_FALSE(s.session.EmptyListReason().empty());
+}
+
+TEST(LauncherSession, ArcadeCollectionAndOrderAreKeptAcrossARestart) {
+  TempDir dir, data;
+  MakeStandIn(dir);
+  const std::string ini = data / "VornFE.ini";
+  const std::string records = RecordsPath(std::nullopt, data.App());
+  test::FakeDesktop desktop;
+  auto start = [&](QtSettingsStore& store) {
+    auto session = std::make_unique<LauncherSession>(store, dir.App(), desktop);
+    session->UseRecordsFile(records);
+    session->ResolveStartupFolder();
+    session->LoadEmulatorFolder(false);
+    session->LoadStoredSwitches();
+    session->OpenArcade(nullptr);
+    return session;
+  };
+  std::vector<std::string> shown;
+  {
+    QtSettingsStore store(Q(ini));
+    auto s = start(store);
+    EXPECT_EQ(s->CurrentCollection(), Collection::All);
+    EXPECT_EQ(s->Order(), ArcadeOrder::Number);
+    for (int i : {9, 3, 6}) s->ToggleFavourite(i);
+    s->ShowCollection(Collection::Favourites);
+    s->SetOrder(ArcadeOrder::Title);
+    shown = s->GameTexts();
+    ASSERT_EQ(shown.size(), 3u);
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+      return SplitGameText(a).title < SplitGameText(b).title;
+    });
+    EXPECT_EQ(shown, sorted) << "by title";
+    s->LeaveArcade();
+  }
+  const std::string text = test::ReadBytes(ini);
+  EXPECT_NE(text.find("ArcadeCollection=Favourites"), std::string::npos) << text;
+  EXPECT_NE(text.find("ArcadeOrder=Title"), std::string::npos) << text;
+
+  QtSettingsStore store(Q(ini));
+  auto again = start(store);
+  EXPECT_EQ(again->CurrentCollection(), Collection::Favourites);
+  EXPECT_EQ(again->Order(), ArcadeOrder::Title);
+  EXPECT_EQ(again->GameTexts(), shown);
+  EXPECT_GE(again->SelectedGame(), 0) << "a game of the remembered collection is selected";
 }
 
 TEST(LauncherSession, UndoRestoresTheNewestVersionOfTheGamesFilesAndCanItselfBeUndone) {
