@@ -3,7 +3,9 @@
 # (scripts/check-windows runs it under Xvfb): the main window and its client
 # size, every dialog (screenshots), "Play" through VornFE.bat and cmd on a
 # Windows stand-in emulator of release 1.02's length, its ERROR line in the
-# message box, the preferences in the registry after File > Exit, the stand-in's
+# message box, the preferences in the registry after File > Exit, the command
+# line typed in cmd (vornfe.com: output, exit status, a folder name outside
+# the code page, a start the batch file could not make), the stand-in's
 # window hosted in the background window, a second start handing its game to
 # the first through the named pipe, and arcade mode covering the screen.
 # Usage: scripts/windows_e2e.sh BUILD_DIR
@@ -194,6 +196,42 @@ equal "LastUsedVersion" "REG_SZ 1.02" "$(reg_value Settings LastUsedVersion | tr
 equal "LastUsedRenderer" "REG_SZ 0" "$(reg_value Settings LastUsedRenderer | tr -s ' ')"
 check "LastUsedGame is stored" bash -c '[[ "$1" =~ ^REG_SZ\ +[0-9]+$ ]]' _ "$(reg_value Settings LastUsedGame)"
 check "every value is REG_SZ" bash -c '! grep -E "^ +[A-Za-z]+ +REG_" "$1" | grep -qv REG_SZ' _ "$out/registry.txt"
+
+# --- 5b. the command line typed in cmd: "vornfe" is vornfe.com beside vornfe.exe
+# Wine's cmd ends with the status of its last command; Wine passes it on.
+in_cmd() {  # in_cmd LOG ARGS...: "vornfe ARGS" typed in cmd in the program folder; the status is printed
+  local log="$1" rc=0; shift
+  (cd "$app" && "$wine" cmd /c vornfe "$@" </dev/null >"$log.out" 2>"$log.err") || rc=$?
+  tr -d '\r' <"$log.out" >"$log"; tr -d '\r' <"$log.err" >>"$log"
+  echo "$rc"
+}
+equal "vornfe --list in cmd returns 0" 0 "$(in_cmd "$out/cmd-list.txt" --list)"
+check "vornfe --list in cmd prints the games ($(wc -l <"$out/cmd-list.txt") lines; $(head -1 "$out/cmd-list.txt"))" \
+  bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-list.txt"
+equal "an unknown option in cmd returns 2" 2 "$(in_cmd "$out/cmd-unknown.txt" --no-such-option)"
+check "it says why" grep -q 'no-such-option' "$out/cmd-unknown.txt"
+# A folder name outside the ANSI code page (1252 here) reaches the program whole.
+far="$out/日本 é"
+mkdir -p "$far"
+cp "$app/Vorn.exe" "$far/"
+equal "--emulator-folder with a name outside the code page returns 0" 0 \
+  "$(in_cmd "$out/cmd-far.txt" --emulator-folder "$(winpath "$far")" --list)"
+check "and lists that folder's games" bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-far.txt"
+# A start the batch file cannot make is told, with status 1: a 32-bit program
+# on a 64-bit-only Wine, or (where Wine runs 32-bit programs) one whose DLLs
+# (the 32-bit C++ runtime) are missing.
+if i686=$(command -v i686-w64-mingw32-g++-posix || command -v i686-w64-mingw32-g++); then
+  bits32="$out/thirty-two"
+  mkdir -p "$bits32"
+  "$i686" -Os -s "$here/tests/fixtures/standin_emulator.cpp" -o "$bits32/Vorn.exe"
+  truncate -s 651264 "$bits32/Vorn.exe"
+  equal "--launch of a program the batch file cannot start returns 1" 1 \
+    "$(in_cmd "$out/cmd-failed-start.txt" --emulator-folder "$(winpath "$bits32")" --launch 1)"
+  check "and says the batch file could not start it ($(grep -m1 ERROR "$out/cmd-failed-start.txt"))" \
+    grep -q '^ERROR: the batch file could not start .*Vorn.exe (status ' "$out/cmd-failed-start.txt"
+else
+  echo "     (no failed start checked: no 32-bit MinGW-w64, or this Wine runs 32-bit programs)"
+fi
 
 # --- 6. "&Use Background Graphic": the stand-in's window is hosted
 start_launcher "$out/bezel.log"
