@@ -198,18 +198,28 @@ check "LastUsedGame is stored" bash -c '[[ "$1" =~ ^REG_SZ\ +[0-9]+$ ]]' _ "$(re
 check "every value is REG_SZ" bash -c '! grep -E "^ +[A-Za-z]+ +REG_" "$1" | grep -qv REG_SZ' _ "$out/registry.txt"
 
 # --- 5b. the command line typed in cmd: "vornfe" is vornfe.com beside vornfe.exe
-# Wine's cmd ends with the status of its last command; Wine passes it on.
-in_cmd() {  # in_cmd LOG ARGS...: "vornfe ARGS" typed in cmd in the program folder; the status is printed
+# Typed (cmd reading its input), as a user would: cmd waits for a console
+# program only, so vornfe.exe alone would print nothing here and leave 0.
+typed() {  # typed LOG TEXT: TEXT typed into cmd in the program folder; prints the status cmd then has
+  local log="$1"
+  printf '%s\r\necho status %%errorlevel%%\r\n' "$2" >"$log.in"
+  (cd "$app" && "$wine" cmd <"$log.in" >"$log.out" 2>"$log.err") || true
+  tr -d '\r' <"$log.out" >"$log"; tr -d '\r' <"$log.err" >>"$log"
+  sed -n 's/.*>status \([0-9]*\)$/\1/p' "$log" | tail -1
+}
+equal "vornfe --list typed in cmd returns 0" 0 "$(typed "$out/cmd-list.txt" 'vornfe --list')"
+check "and prints the games ($(grep -c '^[0-9][0-9]* ' "$out/cmd-list.txt") lines)" \
+  bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-list.txt"
+equal "an unknown option typed in cmd returns 2" 2 "$(typed "$out/cmd-unknown.txt" 'vornfe --no-such-option')"
+check "and says which" grep -q "Unknown option 'no-such-option'" "$out/cmd-unknown.txt"
+# Given to cmd as arguments (Wine passes them on in UTF-16; typed, they
+# would pass through the console's code page first).
+in_cmd() {  # in_cmd LOG ARGS...: cmd /c vornfe ARGS in the program folder; prints the exit status
   local log="$1" rc=0; shift
   (cd "$app" && "$wine" cmd /c vornfe "$@" </dev/null >"$log.out" 2>"$log.err") || rc=$?
   tr -d '\r' <"$log.out" >"$log"; tr -d '\r' <"$log.err" >>"$log"
   echo "$rc"
 }
-equal "vornfe --list in cmd returns 0" 0 "$(in_cmd "$out/cmd-list.txt" --list)"
-check "vornfe --list in cmd prints the games ($(wc -l <"$out/cmd-list.txt") lines; $(head -1 "$out/cmd-list.txt"))" \
-  bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-list.txt"
-equal "an unknown option in cmd returns 2" 2 "$(in_cmd "$out/cmd-unknown.txt" --no-such-option)"
-check "it says why" grep -q 'no-such-option' "$out/cmd-unknown.txt"
 # A folder name outside the ANSI code page (1252 here) reaches the program whole.
 far="$out/日本 é"
 mkdir -p "$far"
@@ -230,7 +240,7 @@ if i686=$(command -v i686-w64-mingw32-g++-posix || command -v i686-w64-mingw32-g
   check "and says the batch file could not start it ($(grep -m1 ERROR "$out/cmd-failed-start.txt"))" \
     grep -q '^ERROR: the batch file could not start .*Vorn.exe (status ' "$out/cmd-failed-start.txt"
 else
-  echo "     (no failed start checked: no 32-bit MinGW-w64, or this Wine runs 32-bit programs)"
+  echo "     (no failed start checked: no 32-bit MinGW-w64 compiler)"
 fi
 
 # --- 6. "&Use Background Graphic": the stand-in's window is hosted
