@@ -212,6 +212,20 @@ check "and prints the games ($(grep -c '^[0-9][0-9]* ' "$out/cmd-list.txt") line
   bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-list.txt"
 equal "an unknown option typed in cmd returns 2" 2 "$(typed "$out/cmd-unknown.txt" 'vornfe --no-such-option')"
 check "and says which" grep -q "Unknown option 'no-such-option'" "$out/cmd-unknown.txt"
+# With no command-line action it is the window, and cmd is back at its prompt while it is open.
+printf 'vornfe\r\necho status %%errorlevel%%\r\n' >"$out/cmd-window.in"
+(cd "$app" && exec "$wine" cmd <"$out/cmd-window.in" >"$out/cmd-window.out" 2>&1) &
+typed_cmd=$!
+if main=$(window_of '^Vorn Front-End 2\.03$' 60); then
+  check "vornfe typed in cmd opens the window and cmd goes on at once" wait_until 20 ended "$typed_cmd"
+  check "with status 0" grep -q '>status 0' "$out/cmd-window.out"
+  press "$main" alt+f x
+  wait_until 20 bash -c '[ "$(xdotool search --onlyvisible --name "^Vorn Front-End 2\.03$" | wc -l)" = 0 ]' ||
+    echo "     (the window typed in cmd did not close)"
+else
+  echo "FAIL vornfe typed in cmd opened no window"; failures=$((failures + 1))
+fi
+kill "$typed_cmd" 2>/dev/null || true
 # Given to cmd as arguments (Wine passes them on in UTF-16; typed, they
 # would pass through the console's code page first).
 in_cmd() {  # in_cmd LOG ARGS...: cmd /c vornfe ARGS in the program folder; prints the exit status
