@@ -205,7 +205,7 @@ typed() {  # typed LOG TEXT: TEXT typed into cmd in the program folder; prints t
   printf '%s\r\necho status %%errorlevel%%\r\n' "$2" >"$log.in"
   (cd "$app" && "$wine" cmd <"$log.in" >"$log.out" 2>"$log.err") || true
   tr -d '\r' <"$log.out" >"$log"; tr -d '\r' <"$log.err" >>"$log"
-  sed -n 's/.*>status \([0-9]*\)$/\1/p' "$log" | tail -1
+  LC_ALL=C sed -n 's/.*>status \([0-9]*\)$/\1/p' "$log" | tail -1
 }
 equal "vornfe --list typed in cmd returns 0" 0 "$(typed "$out/cmd-list.txt" 'vornfe --list')"
 check "and prints the games ($(grep -c '^[0-9][0-9]* ' "$out/cmd-list.txt") lines)" \
