@@ -102,10 +102,10 @@ TEST_F(WindowsRegistryStore, FindsAValueAnotherProgramWroteLongerThanAFirstGuess
 // The batch file's shell ends with cmd's own status when it cannot start
 // its program; the program's own status is never taken for that.
 TEST(WindowsBatchStart, AStartTheBatchFileCouldNotMakeIsToldAndTheProgramsOwnEndIsNot) {
-  TempDir dir;
+  test::TempDir dir;
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::string program = Utf8(std::filesystem::path(self));
+  const std::string program = test::Utf8(std::filesystem::path(self));
   struct Case {
     const char* line;
     bool failure;
