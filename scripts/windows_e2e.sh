@@ -3,7 +3,9 @@
 # (scripts/check-windows runs it under Xvfb): the main window and its client
 # size, every dialog (screenshots), "Play" through VornFE.bat and cmd on a
 # Windows stand-in emulator of release 1.02's length, its ERROR line in the
-# message box, the preferences in the registry after File > Exit, the stand-in's
+# message box, the preferences in the registry after File > Exit, the command
+# line typed in cmd (vornfe.com: output, exit status, a folder name outside
+# the code page, a start the batch file could not make), the stand-in's
 # window hosted in the background window, a second start handing its game to
 # the first through the named pipe, and arcade mode covering the screen.
 # Usage: scripts/windows_e2e.sh BUILD_DIR
@@ -194,6 +196,66 @@ equal "LastUsedVersion" "REG_SZ 1.02" "$(reg_value Settings LastUsedVersion | tr
 equal "LastUsedRenderer" "REG_SZ 0" "$(reg_value Settings LastUsedRenderer | tr -s ' ')"
 check "LastUsedGame is stored" bash -c '[[ "$1" =~ ^REG_SZ\ +[0-9]+$ ]]' _ "$(reg_value Settings LastUsedGame)"
 check "every value is REG_SZ" bash -c '! grep -E "^ +[A-Za-z]+ +REG_" "$1" | grep -qv REG_SZ' _ "$out/registry.txt"
+
+# --- 5b. the command line typed in cmd: "vornfe" is vornfe.com beside vornfe.exe
+# Typed (cmd reading its input), as a user would: cmd waits for a console
+# program only, so vornfe.exe alone would print nothing here and leave 0.
+typed() {  # typed LOG TEXT: TEXT typed into cmd in the program folder; prints the status cmd then has
+  local log="$1"
+  printf '%s\r\necho status %%errorlevel%%\r\n' "$2" >"$log.in"
+  (cd "$app" && "$wine" cmd <"$log.in" >"$log.out" 2>"$log.err") || true
+  tr -d '\r' <"$log.out" >"$log"; tr -d '\r' <"$log.err" >>"$log"
+  LC_ALL=C sed -n 's/.*>status \([0-9]*\)$/\1/p' "$log" | tail -1
+}
+equal "vornfe --list typed in cmd returns 0" 0 "$(typed "$out/cmd-list.txt" 'vornfe --list')"
+check "and prints the games ($(grep -c '^[0-9][0-9]* ' "$out/cmd-list.txt") lines)" \
+  bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-list.txt"
+equal "an unknown option typed in cmd returns 2" 2 "$(typed "$out/cmd-unknown.txt" 'vornfe --no-such-option')"
+check "and says which" grep -q "Unknown option 'no-such-option'" "$out/cmd-unknown.txt"
+# With no command-line action it is the window, and cmd is back at its prompt while it is open.
+printf 'vornfe\r\necho status %%errorlevel%%\r\n' >"$out/cmd-window.in"
+(cd "$app" && exec "$wine" cmd <"$out/cmd-window.in" >"$out/cmd-window.out" 2>&1) &
+typed_cmd=$!
+if main=$(window_of '^Vorn Front-End 2\.03$' 60); then
+  check "vornfe typed in cmd opens the window and cmd goes on at once" wait_until 20 ended "$typed_cmd"
+  check "with status 0" grep -q '>status 0' "$out/cmd-window.out"
+  press "$main" alt+f x
+  wait_until 20 bash -c '[ "$(xdotool search --onlyvisible --name "^Vorn Front-End 2\.03$" | wc -l)" = 0 ]' ||
+    echo "     (the window typed in cmd did not close)"
+else
+  echo "FAIL vornfe typed in cmd opened no window"; failures=$((failures + 1))
+fi
+kill "$typed_cmd" 2>/dev/null || true
+# Given to cmd as arguments (Wine passes them on in UTF-16; typed, they
+# would pass through the console's code page first).
+in_cmd() {  # in_cmd LOG ARGS...: cmd /c vornfe ARGS in the program folder; prints the exit status
+  local log="$1" rc=0; shift
+  (cd "$app" && "$wine" cmd /c vornfe "$@" </dev/null >"$log.out" 2>"$log.err") || rc=$?
+  tr -d '\r' <"$log.out" >"$log"; tr -d '\r' <"$log.err" >>"$log"
+  echo "$rc"
+}
+# A folder name outside the ANSI code page (1252 here) reaches the program whole.
+far="$out/日本 é"
+mkdir -p "$far"
+cp "$app/Vorn.exe" "$far/"
+equal "--emulator-folder with a name outside the code page returns 0" 0 \
+  "$(in_cmd "$out/cmd-far.txt" --emulator-folder "$(winpath "$far")" --list)"
+check "and lists that folder's games" bash -c '[ "$(grep -c "^[0-9][0-9]* " "$1")" -ge 20 ]' _ "$out/cmd-far.txt"
+# A start the batch file cannot make is told, with status 1: a 32-bit program
+# on a 64-bit-only Wine, or (where Wine runs 32-bit programs) one whose DLLs
+# (the 32-bit C++ runtime) are missing.
+if i686=$(command -v i686-w64-mingw32-g++-posix || command -v i686-w64-mingw32-g++); then
+  bits32="$out/thirty-two"
+  mkdir -p "$bits32"
+  "$i686" -Os -s "$here/tests/fixtures/standin_emulator.cpp" -o "$bits32/Vorn.exe"
+  truncate -s 651264 "$bits32/Vorn.exe"
+  equal "--launch of a program the batch file cannot start returns 1" 1 \
+    "$(in_cmd "$out/cmd-failed-start.txt" --emulator-folder "$(winpath "$bits32")" --launch 1)"
+  check "and says the batch file could not start it ($(grep -m1 ERROR "$out/cmd-failed-start.txt"))" \
+    grep -q '^ERROR: the batch file could not start .*Vorn.exe (status ' "$out/cmd-failed-start.txt"
+else
+  echo "     (no failed start checked: no 32-bit MinGW-w64 compiler)"
+fi
 
 # --- 6. "&Use Background Graphic": the stand-in's window is hosted
 start_launcher "$out/bezel.log"

@@ -57,7 +57,12 @@ std::string TwelveHourTimeText(const LocalDateTime& t) {
 
 std::string GeneralDateText(const LocalDateTime& t) {
   std::string text = platform::FormatShortDate(t);
-  if (t.hour != 0 || t.minute != 0 || t.second != 0) text += " " + platform::FormatLongTime(t);
+  // Appended piece by piece: GCC 12 at -O3 takes " " + string for an
+  // overlapping copy (-Wrestrict), a false alarm.
+  if (t.hour != 0 || t.minute != 0 || t.second != 0) {
+    text += ' ';
+    text += platform::FormatLongTime(t);
+  }
   return text;
 }
 

@@ -100,7 +100,9 @@ std::string LfLines(std::string_view stored) {
 }
 
 ComboAddResult AddComboAssignment(std::string_view text, std::string_view id, std::string_view value) {
-  const std::string needle = "c" + std::string(id) + "=";
+  std::string needle = "c";  // appended, not "c" + ...: GCC 12's -Wrestrict false alarm at -O3
+  needle += id;
+  needle += '=';
   const std::string assignment = needle + std::string(value);
   const std::size_t at = ToLower(text).find(ToLower(needle));
   if (at != std::string::npos) {

@@ -109,8 +109,12 @@ class LineReader {
       return;
     }
     // "b13b" must not count as button 1: each number is looked up with a "b" on both sides.
-    for (int n = 1; n <= 13; ++n)
-      if (searched.find("b" + std::to_string(n) + "b") != std::string::npos) flags[n - 1] = 1;
+    for (int n = 1; n <= 13; ++n) {
+      std::string button = "b";  // appended, not "b" + ...: GCC 12's -Wrestrict false alarm at -O3
+      button += std::to_string(n);
+      button += 'b';
+      if (searched.find(button) != std::string::npos) flags[n - 1] = 1;
+    }
   }
 
   void ValueLine(const std::string& line) {
@@ -148,7 +152,10 @@ void AppendPlayerSection(std::string& out, const ControllerSettings& s, int play
   } else {
     std::string buttons;
     for (int n = 0; n < kAutoFireAllFlag; ++n)
-      if (flags[n]) buttons += "b" + std::to_string(n + 1);
+      if (flags[n]) {
+        buttons += 'b';
+        buttons += std::to_string(n + 1);
+      }
     if (!buttons.empty()) AppendLine(out, "autofire=" + buttons);
   }
   if (s.UseMM[player] != 0) AppendLine(out, "useMM=" + std::to_string(s.UseMM[player]));

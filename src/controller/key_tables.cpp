@@ -230,7 +230,9 @@ std::string KeyFileValue(int position) {
   if (position < 0 || position >= static_cast<int>(list.size())) return "k00";
   const KeyEntry& e = list[static_cast<std::size_t>(position)];
   if (e.code != 0) {
-    return "k" + HexText(static_cast<unsigned>(e.code));
+    std::string value = "k";  // appended, not "k" + ...: GCC 12's -Wrestrict false alarm at -O3
+    value += HexText(static_cast<unsigned>(e.code));
+    return value;
   }
   if (e.name == "null") return "k00";
   return e.name;

@@ -27,6 +27,7 @@
 #include "collections/collections.h"
 #include "common/convert.h"
 #include "common/detection.h"
+#include "common/platform/command_line.h"
 #include "common/platform/platform.h"
 #include "common/preferences.h"
 #include "common/qtext_qt.h"
@@ -293,7 +294,7 @@ int main(int argc, char** argv) {
   // second start must name the same one, as the hand-over's socket is there.
   NameRuntimeFolder();
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (const std::string& argument : platform::ProgramArguments(argc, argv)) arguments << Q(argument);
   arguments = WithVersionAsArgument(arguments);
 
   QCommandLineParser parser;
@@ -432,6 +433,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // From here on this run is the window: a console waiting for it returns.
+  platform::LetConsoleStarterGo();
   std::string storeProblem;
   auto store = OpenStore(programFolder, &storeProblem);
   // Every rewrite of the emulator's files keeps what it replaces.

@@ -7,6 +7,7 @@
 #ifndef _WIN32
 
 TEST(WindowsRegistryStore, OnlyOnWindows) { GTEST_SKIP() << "Windows only: the registry"; }
+TEST(WindowsBatchStart, OnlyOnWindows) { GTEST_SKIP() << "Windows only: cmd runs the batch file"; }
 
 #else
 
@@ -16,6 +17,9 @@ TEST(WindowsRegistryStore, OnlyOnWindows) { GTEST_SKIP() << "Windows only: the r
 #include <windows.h>
 
 #include <string>
+
+#include "common/files.h"
+#include "testutil.h"
 
 namespace vorn {
 namespace {
@@ -93,6 +97,37 @@ TEST_F(WindowsRegistryStore, FindsAValueAnotherProgramWroteLongerThanAFirstGuess
   EXPECT_EQ(store->Get("Settings", "AppPath"), std::optional<std::string>(std::string(300, 'x')));
   EXPECT_FALSE(store->Get("Settings", "Number"));  // not a string value
   EXPECT_FALSE(store->Get("Nothing", "AppPath"));
+}
+
+// The batch file's shell ends with cmd's own status when it cannot start
+// its program; the program's own status is never taken for that.
+TEST(WindowsBatchStart, AStartTheBatchFileCouldNotMakeIsToldAndTheProgramsOwnEndIsNot) {
+  test::TempDir dir;
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::string program = test::Utf8(std::filesystem::path(self));
+  struct Case {
+    const char* line;
+    bool failure;
+  } cases[] = {
+      {"\"missing.exe\" 1 >output.txt\r\n", true},
+      {"exit /b 3\r\n", false},
+      {"exit /b 0\r\n", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteFileBytes(dir / "VornFE.bat", c.line));
+    platform::ProgramStart start{program, {}, dir.App(), dir / "output.txt", dir / "VornFE.bat"};
+    std::string reason;
+    std::shared_ptr<platform::ProgramEnd> end;
+    ASSERT_TRUE(platform::StartProgram(start, &reason, nullptr, &end)) << reason;
+    ASSERT_TRUE(end->WaitFor(30000)) << c.line;
+    auto failure = end->LoaderFailure();
+    EXPECT_EQ(failure.has_value(), c.failure) << c.line << (failure ? *failure : "");
+    if (c.failure && failure) {
+      EXPECT_NE(failure->find("ERROR: the batch file could not start " + program + " (status 9009)"), std::string::npos)
+          << *failure;
+    }
+  }
 }
 
 }  // namespace

@@ -166,9 +166,10 @@ class ProgramEnd {
   virtual ~ProgramEnd() = default;
   // Blocks until the program has ended or `ms` have passed; true once it has ended.
   virtual bool WaitFor(int ms) = 0;
-  // Once ended: why the loader (Wine) could not run the program, as lines
-  // beginning "ERROR" with the loader's own last words and what to do;
-  // none while it runs, when it ended with status 0, or without a loader.
+  // Once ended: why the program could not be run, as lines beginning
+  // "ERROR" with what to do: the loader's (Wine's) own last words, or on
+  // Windows the batch file's shell's status of a start that failed. None
+  // while it runs, when it ended with status 0, or when it did run.
   virtual std::optional<std::string> LoaderFailure() = 0;
 };
 

@@ -22,11 +22,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
+#include <shellapi.h>
+
+#include "common/platform/command_line.h"
 #include "common/platform/console_codepage.h"
+#include "common/platform/console_relay.h"
 #include "common/platform/file_faults.h"
 #include "common/platform/platform.h"
+#include "common/platform/start_failure.h"
 
 namespace vorn::platform {
 namespace {
@@ -189,15 +195,25 @@ struct Started {
 
 class Win32ProgramEnd final : public ProgramEnd {
  public:
-  explicit Win32ProgramEnd(HANDLE process) : process_(process) {}
+  // `batchProgram`: the program a batch file was to start, when the process
+  // is that batch file's shell.
+  Win32ProgramEnd(HANDLE process, std::string batchProgram)
+      : process_(process), batchProgram_(std::move(batchProgram)) {}
   bool WaitFor(int ms) override {
     return WaitForSingleObject(process_.get(), ms > 0 ? static_cast<DWORD>(ms) : 0) == WAIT_OBJECT_0;
   }
-  // Windows runs Windows programs itself: there is no loader to fail.
-  std::optional<std::string> LoaderFailure() override { return std::nullopt; }
+  // Windows loads Windows programs itself; what cmd could not start, or what
+  // the loader ended, is told by the shell's status.
+  std::optional<std::string> LoaderFailure() override {
+    if (batchProgram_.empty() || !WaitFor(0)) return std::nullopt;
+    DWORD status = 0;
+    if (!GetExitCodeProcess(process_.get(), &status)) return std::nullopt;
+    return BatchStartFailure(status, batchProgram_);
+  }
 
  private:
   Handle process_;
+  std::string batchProgram_;
 };
 
 // The batch file runs in a console of its own, minimised without taking the
@@ -727,9 +743,32 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   if (!ok) return false;
   // The batch file's shell is followed: it ends when the emulator does.
   if (processId) *processId = static_cast<long>(started.id);
-  if (end) *end = std::make_shared<Win32ProgramEnd>(started.process);
+  if (end) *end = std::make_shared<Win32ProgramEnd>(started.process, start.batchFile.empty() ? "" : start.program);
   else CloseHandle(started.process);
   return true;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return {argv, argv + argc};
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+void LetConsoleStarterGo() {
+  const std::wstring variable = Widen(console::kWindowEventVariable);
+  wchar_t name[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(variable.c_str(), name, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  // Not for the programs this one starts.
+  SetEnvironmentVariableW(variable.c_str(), nullptr);
+  if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name)) {
+    SetEvent(event);
+    CloseHandle(event);
+  }
 }
 
 bool ProcessRunning(long processId) {
