@@ -13,7 +13,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 17> kPrefs = {{
+constexpr std::array<PrefInfo, 19> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -31,6 +31,8 @@ constexpr std::array<PrefInfo, 17> kPrefs = {{
     {"Settings", "WinePrefix", ""},
     {"Settings", "ArcadeMode", "0"},
     {"Settings", "ArcadeIdleMinutes", "5"},
+    {"Settings", "ArcadeQuitCombo", "Back+Start"},
+    {"Settings", "ArcadeQuitHoldMs", "1000"},
 }};
 
 }  // namespace

@@ -27,6 +27,8 @@ enum class Pref {
   WinePrefix,
   ArcadeMode,  // "1" while arcade mode is on: it opens again at the next start
   ArcadeIdleMinutes,  // arcade mode's screensaver starts after this long without input; 0: never
+  ArcadeQuitCombo,    // the pad buttons held to end a running game ("Back+Start"), or "off"
+  ArcadeQuitHoldMs,   // how long they are held
 };
 
 struct PrefInfo {

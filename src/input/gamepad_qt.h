@@ -9,6 +9,7 @@
 #include <map>
 
 #include "input/pad_actions.h"
+#include "input/quit_hold.h"
 
 class QTimer;
 
@@ -41,9 +42,13 @@ class Gamepad : public QObject {
   // Forgets what was pressed so far, queued or held: input that arrived
   // while the launcher could not take it (a launch's wait) does nothing.
   void Discard();
+  // The combination that ends a running game; QuitHeld comes when it has
+  // been held, whichever window is in front.
+  void SetQuitCombo(QuitCombo combo) { quit_.SetCombo(std::move(combo)); }
 
  signals:
   void Action(vorn::PadAction action);
+  void QuitHeld();
 
  private:
   void Handle(const void* sdlEvent);  // one SDL_Event
@@ -57,6 +62,7 @@ class Gamepad : public QObject {
   QTimer* timer_ = nullptr;
   QElapsedTimer clock_;
   RepeatClock repeat_;
+  QuitHold quit_;
   std::map<int, void*> pads_;  // SDL instance id -> SDL_GameController*
   StickHold stick_[2] = {StickHold::None, StickHold::None};  // left stick x, y
 };

@@ -57,6 +57,11 @@ LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder
   pad_ = new Gamepad(this);
   pad_->setObjectName(QStringLiteral("gamepad"));
   connect(pad_, &Gamepad::Action, this, &LauncherSession::OnPadAction);
+  connect(pad_, &Gamepad::QuitHeld, this, &LauncherSession::EndRunningGame);
+  tmrEndGrace_ = new QTimer(this);
+  tmrEndGrace_->setSingleShot(true);
+  tmrEndGrace_->setInterval(kQuitGraceMs);
+  connect(tmrEndGrace_, &QTimer::timeout, this, &LauncherSession::OnEndGraceOver);
   tmrEmulator_ = new QTimer(this);
   tmrEmulator_->setInterval(kEmulatorWatchMs);
   connect(tmrEmulator_, &QTimer::timeout, this, &LauncherSession::OnEmulatorWatchTick);
@@ -333,6 +338,8 @@ void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::
   launchedProcess_ = result.processId;
   // Presses made during the launch's wait are not meant for the list.
   pad_->Discard();
+  // A combination edited by hand counts from the next game on.
+  pad_->SetQuitCombo(QuitComboSetting());
   if (result.started) {
     const std::string key = RecordKey(gameText);
     RecordStart(RecordsHere(), key);
@@ -348,6 +355,23 @@ void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::
 
 bool LauncherSession::EmulatorRunning() const {
   return launchedProcess_ != 0 && platform::ProcessRunning(launchedProcess_);
+}
+
+bool LauncherSession::EndRunningGame() {
+  if (!EmulatorRunning()) return false;
+  if (endingProcess_ == launchedProcess_ && tmrEndGrace_->isActive()) return true;  // asked already
+  endingProcess_ = launchedProcess_;
+  // As a click on its close box: the emulator may save and end by itself.
+  platform::AskProgramToClose(launchedProcess_);
+  tmrEndGrace_->start();
+  return true;
+}
+
+void LauncherSession::OnEndGraceOver() {
+  // Only the game that was asked: another may have started meanwhile.
+  if (endingProcess_ != launchedProcess_ || !EmulatorRunning()) return;
+  platform::EndProgramTree(endingProcess_);
+  // Its end is then seen by the watch, as any end.
 }
 
 void LauncherSession::OnEmulatorWatchTick() {

@@ -18,6 +18,7 @@
 #include "common/detection.h"
 #include "common/settings_store.h"
 #include "input/pad_actions.h"
+#include "input/quit_hold.h"
 #include "launcher/catalogue.h"
 #include "launcher/handover.h"
 #include "launcher/launch.h"
@@ -106,6 +107,11 @@ class LauncherSession : public QObject, public ArcadeHost {
   Gamepad* Pad() const { return pad_; }
   void StartPad();
   bool EmulatorRunning() const;
+  // The pad's combination that ends a running game, as stored now.
+  QuitCombo QuitComboSetting() const { return ReadQuitCombo(store_); }
+  // Asks the running game's emulator to close, and ends it if it has not
+  // within the grace time. False when no game of ours runs.
+  bool EndRunningGame();
   void UseHistory(HistoryStore* history) { history_ = history; }
   HistoryStore* History() const { return history_; }
   // The shut-down writes; once.
@@ -158,6 +164,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   void OnOutputWatchTick();
   void OnEmulatorWatchTick();
   void OnPadAction(PadAction action);
+  void OnEndGraceOver();
   void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText);
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_
@@ -197,6 +204,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   long launchedProcess_ = 0;
   std::string shownPicture_;
   QTimer* tmrEmulator_ = nullptr;
+  QTimer* tmrEndGrace_ = nullptr;  // from asking the emulator to close to ending it
+  long endingProcess_ = 0;         // the program asked to close
   FormArcade* arcade_ = nullptr;
   Gamepad* pad_ = nullptr;
   HistoryStore* history_ = nullptr;
