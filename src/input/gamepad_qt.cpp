@@ -109,7 +109,9 @@ void Gamepad::StartInBackground() {
     // The application outlives the pool's tasks: it waits for them as it ends.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self] {
-          if (self) self->Start();
+          if (!self) return;
+          self->Start();
+          emit self->StartTried();
         },
         Qt::QueuedConnection);
   });

@@ -49,6 +49,8 @@ class Gamepad : public QObject {
  signals:
   void Action(vorn::PadAction action);
   void QuitHeld();
+  // StartInBackground's start has been tried: pads work from now on, or never will.
+  void StartTried();
 
  private:
   void Handle(const void* sdlEvent);  // one SDL_Event

@@ -58,6 +58,8 @@ LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder
   pad_->setObjectName(QStringLiteral("gamepad"));
   connect(pad_, &Gamepad::Action, this, &LauncherSession::OnPadAction);
   connect(pad_, &Gamepad::QuitHeld, this, &LauncherSession::EndRunningGame);
+  // A message held for arcade mode at start waits until the pad can close it.
+  connect(pad_, &Gamepad::StartTried, this, &LauncherSession::ShowHeldMessages);
   tmrEndGrace_ = new QTimer(this);
   tmrEndGrace_->setSingleShot(true);
   tmrEndGrace_->setInterval(kQuitGraceMs);
@@ -83,9 +85,15 @@ LauncherSession::~LauncherSession() {
 // ---------------------------------------------------------------------------
 // The emulator folder and its list.
 
-void LauncherSession::ResolveStartupFolder() {
+void LauncherSession::ResolveStartupFolder(bool arcadeAtStart) {
   appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
   const StartupFolderStep step = FolderStepAtStartup(store_, appPath_, commandLineFolder_.has_value());
+  if (arcadeAtStart) {
+    // A desktop chooser cannot be worked from the sofa: arcade mode says what
+    // is wrong, and the main window's menu chooses the folder.
+    if (step.choose) heldMessages_.emplace_back(brand::kAppTitle, step.message.empty() ? EmulatorProblem(appPath_) : step.message);
+    return;
+  }
   if (!step.message.empty()) Message(brand::kAppTitle, step.message);
   if (step.choose) AskForEmulatorFolder();
 }
@@ -395,15 +403,24 @@ void LauncherSession::OnOutputWatchTick() {
   auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
   if (outputWatch_.Finished()) tmrOutput_->stop();
   // Over the full-screen background window while it is open, owned by it.
-  if (late) desktop_.Message(bezel_ ? bezel_ : mainWindow_, Q(brand::kMainCaption), Q(*late));
+  if (late) Message(brand::kMainCaption, *late);
 }
 
-QWidget* LauncherSession::MessageParent() const { return mainWindow_; }
+// Over the full-screen background window while it is open, owned by it.
+QWidget* LauncherSession::MessageParent() const { return bezel_ ? bezel_ : mainWindow_; }
 
 void LauncherSession::Message(const std::string& title, const std::string& text) {
-  // In arcade mode a message is read from the sofa, above the browser.
+  // Every message of the session comes through here. In arcade mode it is
+  // read from the sofa, in arcade mode's own panel, never in a desktop box.
   if (ArcadeShown()) arcade_->ShowMessage(Q(title), Q(text));
   else desktop_.Message(MessageParent(), Q(title), Q(text));
+}
+
+void LauncherSession::ShowHeldMessages() {
+  if (heldMessages_.empty()) return;
+  auto held = std::move(heldMessages_);
+  heldMessages_.clear();
+  for (const auto& [title, text] : held) Message(title, text);
 }
 
 HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
@@ -442,6 +459,7 @@ void LauncherSession::OpenArcade(QScreen* screen) {
   WritePref(store_, Pref::ArcadeMode, "1");
   emit ArcadeOpened();
   arcade_->Open(screen);
+  if (pad_->Started()) ShowHeldMessages();
 }
 
 void LauncherSession::LeaveArcade() {
@@ -454,12 +472,15 @@ void LauncherSession::LeaveArcade() {
 void LauncherSession::StartPad() { pad_->StartInBackground(); }
 
 void LauncherSession::OnPadAction(PadAction action) {
-  // The emulator owns the pad while it runs, and a pad pressed while another
-  // program is in front is not meant for the launcher.
-  if (EmulatorRunning()) return;
-  // Nor is one pressed while a dialog of ours, or another program, is in front.
+  // Not one pressed while a dialog of ours, or another program, is in front.
   QWidget* active = QApplication::activeWindow();
   if (QApplication::activeModalWidget() || !active || (active != mainWindow_ && active != arcade_)) return;
+  // The emulator owns the pad while it runs; only a message arcade mode shows
+  // in front of it (an error the game printed) is read and closed with it.
+  if (EmulatorRunning()) {
+    if (ArcadeShown() && active == arcade_ && arcade_->MessageShown()) arcade_->Act(action);
+    return;
+  }
   // Arcade mode covers the main window: the pad is its while it is open.
   if (ArcadeShown()) {
     arcade_->Act(action);

@@ -47,8 +47,10 @@ class LauncherSession : public QObject, public ArcadeHost {
 
   // --- The emulator folder ---
   void UseEmulatorFolder(const std::string& folder) { commandLineFolder_ = folder; }
-  // Start-up's AppPath, with the missing-emulator message and chooser.
-  void ResolveStartupFolder();
+  // Start-up's AppPath, with the missing-emulator message and chooser. When
+  // arcade mode opens at start the message waits for it and the pad, and the
+  // folder is chosen later from the main window.
+  void ResolveStartupFolder(bool arcadeAtStart = false);
   // The chooser until a folder with the emulator is chosen or it is cancelled.
   bool AskForEmulatorFolder();
   // Start-up's steps for AppPath. With `listInBackground` a filtered list is
@@ -171,6 +173,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   FolderRecords& RecordsHere();
   void SaveRecords();
   QWidget* MessageParent() const;
+  void ShowHeldMessages();
   std::optional<std::string> UndoCandidate(std::uint64_t* id) const;
 
   SettingsStore& store_;
@@ -210,6 +213,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   Gamepad* pad_ = nullptr;
   HistoryStore* history_ = nullptr;
   bool shutDown_ = false;
+  std::vector<std::pair<std::string, std::string>> heldMessages_;  // title, text: for arcade mode at start
 
   Collection collection_ = Collection::All;
   PlayRecords records_;

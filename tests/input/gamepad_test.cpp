@@ -406,6 +406,40 @@ TEST(PadMappings, CommonPadsHaveTheButtonsTheLauncherUses) {
 }
 
 
+// Arcade mode at start with the emulator's folder gone (a drive not plugged
+// in): no desktop box and no folder chooser before it; arcade mode opens,
+// the pad is loaded, and then the message is read and closed with it.
+TEST(Gamepad, AMissingEmulatorAtStartIsToldInArcadeModeOnceThePadIsThere) {
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  TempDir dir;
+  VirtualPad pad;
+  MemorySettingsStore store;
+  test::FakeDesktop desktop;
+  const std::string gone = dir / "unplugged";
+  store.Set("Settings", "AppPath", gone + "/");
+  store.Set("Settings", "ArcadeMode", "1");
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();
+  EXPECT_TRUE(desktop.messages.empty()) << "a desktop box before arcade mode";
+  EXPECT_TRUE(desktop.folderPrompts.empty()) << "a desktop chooser before arcade mode";
+  window.show();
+  ASSERT_TRUE(test::WaitFor([&] { return window.Arcade() && window.Arcade()->isVisible(); }));
+  FormArcade* arcade = window.Arcade();
+  QApplication::setActiveWindow(arcade);  // offscreen, nothing activates it
+  ASSERT_TRUE(test::WaitFor([&] { return window.Pad()->Started() && arcade->MessageShown(); }, 8000));
+  EXPECT_NE(S(arcade->MessageText()).find("unplugged"), std::string::npos) << S(arcade->MessageText());
+  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_TRUE(desktop.folderPrompts.empty());
+  window.Pad()->Poll();
+  pad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  window.Pad()->Poll();
+  pad.Set(SDL_CONTROLLER_BUTTON_A, false);
+  window.Pad()->Poll();
+  EXPECT_FALSE(arcade->MessageShown());
+  EXPECT_TRUE(arcade->isVisible());
+}
+
 // ---------------------------------------------------------------------------
 // On a real X server under a window manager (e2e.pad_wm_test runs these with
 // the xcb platform and openbox): another program's window, the close message
