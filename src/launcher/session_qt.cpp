@@ -353,6 +353,7 @@ void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::
     RecordStart(RecordsHere(), key);
     if (EmulatorRunning()) {
       playing_ = key;
+      runningText_ = gameText;
       playingFolder_ = appPath_;
       playStart_ = clock_();
     }

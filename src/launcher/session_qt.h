@@ -220,6 +220,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::optional<std::string> recordsPath_;
   bool recordsReadable_ = true;
   std::string playing_;  // the running game's key, while the watch sees it run
+  std::string runningText_;  // its list text
   std::string playingFolder_;
   long long playStart_ = 0;
   std::function<long long()> clock_;
