@@ -428,7 +428,8 @@ TEST(Gamepad, AMissingEmulatorAtStartIsToldInArcadeModeOnceThePadIsThere) {
   FormArcade* arcade = window.Arcade();
   QApplication::setActiveWindow(arcade);  // offscreen, nothing activates it
   ASSERT_TRUE(test::WaitFor([&] { return window.Pad()->Started() && arcade->MessageShown(); }, 8000));
-  EXPECT_NE(S(arcade->MessageText()).find("unplugged"), std::string::npos) << S(arcade->MessageText());
+  const std::string said = S(arcade->MessageLines().join(QString()));  // a long path may be cut across lines
+  EXPECT_NE(said.find("unplugged"), std::string::npos) << said;
   EXPECT_TRUE(desktop.messages.empty());
   EXPECT_TRUE(desktop.folderPrompts.empty());
   window.Pad()->Poll();
