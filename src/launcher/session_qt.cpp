@@ -576,8 +576,19 @@ ArcadeHost::Pictures LauncherSession::PicturesOf(int index) const {
 }
 
 void LauncherSession::Play() {
-  // Only a game the browser shows: an empty collection starts nothing.
-  if (SelectedGame() >= 0 && CanPlay()) Launch();
+  // Only a game the browser shows: an empty collection starts nothing. While
+  // one runs, its panel covers the browser: a click there starts no other.
+  if (SelectedGame() >= 0 && CanPlay() && !RunningGame()) Launch();
+}
+
+std::optional<ArcadeHost::Running> LauncherSession::RunningGame() const {
+  if (playing_.empty() || !EmulatorRunning()) return std::nullopt;
+  return Running{runningText_, clock_() - playStart_, QuitHint(QuitComboSetting())};
+}
+
+std::string LauncherSession::EndGameHint() const {
+  const QuitCombo combo = QuitComboSetting();
+  return combo.Off() ? std::string() : QuitComboText(combo) + " (held)  End game";
 }
 
 void LauncherSession::ShowCollection(Collection c) {

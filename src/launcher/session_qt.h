@@ -148,6 +148,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::string EmptyListReason() const override;
   bool CanUndoSettings() const override;
   std::string UndoSettings() override;
+  std::optional<Running> RunningGame() const override;
+  std::string EndGameHint() const override;
 
  signals:
   void ListChanged();               // the texts were replaced; the selection follows

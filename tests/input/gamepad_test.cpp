@@ -28,6 +28,7 @@
 #include "common/platform/platform.h"
 #include "input/quit_hold.h"
 #include "launcher/formmain_qt.h"
+#include "launcher/session_qt.h"
 #include "testutil.h"
 
 namespace vorn {
