@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ class FakeHost : public ArcadeHost {
   std::map<std::string, std::string> pictures;  // text -> file
   int plays = 0, leaves = 0, undos = 0;
   bool canUndo = false;
+  std::optional<Running> running;
 
   std::vector<std::string> GameTexts() const override {
     if (collection == Collection::All) return all;
@@ -76,6 +79,8 @@ class FakeHost : public ArcadeHost {
   }
   PlayStats StatsOf(int) const override { return {}; }
   std::string EmptyListReason() const override { return GameTexts().empty() ? "No favourites yet." : ""; }
+  std::optional<Running> RunningGame() const override { return running; }
+  std::string EndGameHint() const override { return "Back + Start (held)  End game"; }
   bool CanUndoSettings() const override { return canUndo; }
   std::string UndoSettings() override {
     ++undos;
@@ -322,6 +327,60 @@ TEST(ArcadeWindow, AMoveRepaintsOnlyWhatChanged) {
   EXPECT_FALSE(painted.region.intersects(hint)) << "the hint line was repainted:" << rects();
   EXPECT_TRUE(painted.region.contains(a.form.RowOf(1)));
   EXPECT_LT(painted.region.boundingRect().height(), a.form.height());
+}
+
+
+// Saves what a person would see when VORNFE_SHOTS names a folder.
+void Shot(QWidget* w, const QString& name) {
+  if (const char* folder = std::getenv("VORNFE_SHOTS")) w->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + name);
+}
+
+TEST(ArcadeWindow, WhileAGameRunsItsPanelCoversTheBrowserAndOnlyMessagesTakeThePad) {
+  for (QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+    Arcade a(size);
+    ASSERT_TRUE(a.active);
+    a.host.selected = 3;
+    a.form.Refresh();
+    const QImage browsing = a.form.grab().toImage();
+    a.host.running = ArcadeHost::Running{"4 Street Fighter EX Plus (US 970407)", 754,
+                                         "hold Back + Start for 1 s to end the game"};
+    a.form.Refresh();
+    const QImage running = a.form.grab().toImage();
+    Shot(&a.form, QStringLiteral("arcade-running-%1.png").arg(size.height()));
+    // The middle of the screen is the panel's, not the browser's.
+    const QPoint middle(size.width() / 2, size.height() / 2);
+    EXPECT_NE(running.pixelColor(middle), browsing.pixelColor(middle));
+
+    // The pad, the keys and the mouse are the game's: nothing moves, nothing starts.
+    a.Key(Qt::Key_Down);
+    a.Key(Qt::Key_Return);
+    a.form.Act(PadAction::Menu);
+    EXPECT_EQ(a.host.selected, 3);
+    EXPECT_EQ(a.host.plays, 0);
+    EXPECT_FALSE(a.form.MenuOpen());
+    EXPECT_EQ(a.host.leaves, 0);
+
+    // Messages that come meanwhile are read in turn, none lost, and closed with the pad.
+    a.form.ShowMessage(QStringLiteral("Vorn Front-End"), QStringLiteral("ERROR: the first"));
+    a.form.ShowMessage(QStringLiteral("Vorn Front-End"), QStringLiteral("ERROR: the second"));
+    Shot(&a.form, QStringLiteral("arcade-message-%1.png").arg(size.height()));
+    ASSERT_TRUE(a.form.MessageShown());
+    EXPECT_EQ(a.form.MessageLines().join(QLatin1Char(' ')), QStringLiteral("ERROR: the first"));
+    a.form.Act(PadAction::Play);
+    ASSERT_TRUE(a.form.MessageShown());
+    EXPECT_EQ(a.form.MessageLines().join(QLatin1Char(' ')), QStringLiteral("ERROR: the second"));
+    a.form.Act(PadAction::Back);
+    EXPECT_FALSE(a.form.MessageShown());
+    EXPECT_EQ(a.host.plays, 0);
+    EXPECT_EQ(a.host.leaves, 0);
+
+    // The game has ended: the browser is back with the pad.
+    a.host.running.reset();
+    a.form.Refresh();
+    EXPECT_EQ(a.form.grab().toImage().pixelColor(middle), browsing.pixelColor(middle)) << size.height();
+    a.Key(Qt::Key_Down);
+    EXPECT_EQ(a.host.selected, 4);
+  }
 }
 
 }  // namespace
