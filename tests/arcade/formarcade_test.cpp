@@ -339,6 +339,7 @@ TEST(ArcadeWindow, WhileAGameRunsItsPanelCoversTheBrowserAndOnlyMessagesTakeTheP
   for (QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
     Arcade a(size);
     ASSERT_TRUE(a.active);
+    a.form.resize(size);  // larger than the offscreen screen it covers
     a.host.selected = 3;
     a.form.Refresh();
     const QImage browsing = a.form.grab().toImage();

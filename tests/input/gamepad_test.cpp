@@ -504,10 +504,10 @@ TEST(PadUnderWindowManager, HeldBackAndStartCloseTheGameAsItsCloseBoxWould) {
   EXPECT_GE(held.elapsed(), 1000 - 50);
   HoldQuit(pad, false);
   EXPECT_TRUE(Recorded(dir, "closed")) << "ended some other way than by its window's close";
-  // An end as any other: the game's play and its time are recorded.
-  const auto stats = l.window.Session().StatsOf(l.window.Session().SelectedGame());
-  EXPECT_EQ(stats.plays, 1);
-  EXPECT_GE(stats.seconds, 1);
+  // An end as any other: the game's play and its time are recorded (at the watch's next look).
+  auto stats = [&] { return l.window.Session().StatsOf(l.window.Session().SelectedGame()); };
+  EXPECT_TRUE(test::WaitFor([&] { return stats().seconds >= 1; }, 2000)) << stats().seconds;
+  EXPECT_EQ(stats().plays, 1);
 }
 
 TEST(PadUnderWindowManager, AGameThatIgnoresTheCloseIsEndedAfterTheGraceTimeWithWhatItStarted) {
