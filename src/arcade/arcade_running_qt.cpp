@@ -37,7 +37,7 @@ void PaintRunningGame(QPainter& p, const ArcadeLayout& l, const ArcadeHost::Runn
                Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
   p.setFont(Font(4 * u));
   p.setPen(kDim);
-  p.drawText(QRect(inner.left(), inner.top() + 9 * u + 2 * lineHeight + u, inner.width(), 6 * u),
+  p.drawText(QRect(inner.left(), inner.top() + 9 * u + static_cast<int>(lines.size()) * lineHeight + u, inner.width(), 6 * u),
              Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Running for %1").arg(Q(ElapsedText(running.seconds))));
   if (!running.endHint.empty()) {
     QString hint = Q(running.endHint);

@@ -348,9 +348,9 @@ TEST(ArcadeWindow, WhileAGameRunsItsPanelCoversTheBrowserAndOnlyMessagesTakeTheP
     a.form.Refresh();
     const QImage running = a.form.grab().toImage();
     Shot(&a.form, QStringLiteral("arcade-running-%1.png").arg(size.height()));
-    // The middle of the screen is the panel's, not the browser's.
-    const QPoint middle(size.width() / 2, size.height() / 2);
-    EXPECT_NE(running.pixelColor(middle), browsing.pixelColor(middle));
+    // The browser is dimmed under the panel: the hint line along the bottom too.
+    const QPoint hint(size.width() / 100, size.height() - 3 * size.height() / 100);
+    EXPECT_LT(running.pixelColor(hint).lightness(), browsing.pixelColor(hint).lightness());
 
     // The pad, the keys and the mouse are the game's: nothing moves, nothing starts.
     a.Key(Qt::Key_Down);
@@ -378,7 +378,7 @@ TEST(ArcadeWindow, WhileAGameRunsItsPanelCoversTheBrowserAndOnlyMessagesTakeTheP
     // The game has ended: the browser is back with the pad.
     a.host.running.reset();
     a.form.Refresh();
-    EXPECT_EQ(a.form.grab().toImage().pixelColor(middle), browsing.pixelColor(middle)) << size.height();
+    EXPECT_EQ(a.form.grab().toImage().pixelColor(hint), browsing.pixelColor(hint)) << size.height();
     a.Key(Qt::Key_Down);
     EXPECT_EQ(a.host.selected, 4);
   }
