@@ -3,6 +3,7 @@
 // list and its selection, the pictures of a game, the launch and the
 // switches. The launcher's main window provides it, so the browser and the
 // main window share one selection and one "Play".
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ class ArcadeHost {
   virtual void SetOrder(ArcadeOrder) {}
   // A cabinet: neither the pad nor the menu leaves arcade mode, quits or undoes.
   virtual bool Kiosk() const { return false; }
+  // The game the launcher started, while it runs: its list text, how long it
+  // has run and how to end it from the pad ("" when that is switched off).
+  struct Running {
+    std::string title;
+    long long seconds = 0;
+    std::string endHint;
+  };
+  virtual std::optional<Running> RunningGame() const { return std::nullopt; }
+  // The hint line's reminder of how a running game is ended; "" for none.
+  virtual std::string EndGameHint() const { return {}; }
   // The browser gets the pad and the focus back (the emulator ended / the background window
   // closed): the host calls FormArcade::Resume().
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "arcade/arcade_picture_qt.h"
+#include "arcade/arcade_running_qt.h"
 #include "arcade/arcade_screensaver_qt.h"
 #include "arcade/arcade_style_qt.h"
 #include "common/qtext_qt.h"
@@ -69,6 +70,12 @@ FormArcade::FormArcade(ArcadeHost& host, QWidget* parent)
   tmrIdle_->setObjectName(QStringLiteral("tmrArcadeIdle"));
   tmrIdle_->setSingleShot(true);
   connect(tmrIdle_, &QTimer::timeout, this, &FormArcade::StartScreensaver);
+  tmrRunning_ = new QTimer(this);
+  tmrRunning_->setInterval(1000);
+  connect(tmrRunning_, &QTimer::timeout, this, [this] {
+    if (!host_.RunningGame()) tmrRunning_->stop();
+    update();
+  });
 }
 
 FormArcade::~FormArcade() = default;
@@ -145,6 +152,13 @@ void FormArcade::Refresh() {
     picture_->Show(shownIndex_);
     marqueeClock_.start();
   }
+  // A game started or ended: the running panel comes or goes.
+  const bool running = host_.RunningGame().has_value();
+  if (running != tmrRunning_->isActive()) {
+    if (running) tmrRunning_->start();
+    else tmrRunning_->stop();
+    update();
+  }
   if (listChanged) update();
   else UpdateBrowser();
   if (reasonChanged) update(ToQRect(Layout().listArea));
@@ -165,8 +179,18 @@ void FormArcade::UpdateBrowser() {
 
 void FormArcade::ShowMessage(const QString& title, const QString& text) {
   Wake();
+  // One at a time, none lost: the next shows when this one is closed.
+  if (message_.Shown()) {
+    waitingMessages_.emplace_back(title, text);
+    return;
+  }
   message_.Show(title, text, Layout());
   tmrMarquee_->stop();
+  // In front, where the pad reaches it: the game's window may have had the focus.
+  if (isVisible() && !isActiveWindow()) {
+    raise();
+    activateWindow();
+  }
   update();
 }
 
@@ -182,6 +206,8 @@ void FormArcade::Act(PadAction action, bool repeat) {
     ActInMessage(action);
     return;
   }
+  // While a game runs the pad is the game's: the browser waits under the running panel.
+  if (host_.RunningGame()) return;
   if (menu_.Open()) {
     ActInMenu(action);
     return;
@@ -213,7 +239,14 @@ void FormArcade::Act(PadAction action, bool repeat) {
 }
 
 void FormArcade::ActInMessage(PadAction action) {
-  if (message_.Act(action)) Refresh();
+  if (message_.Act(action)) {
+    if (!waitingMessages_.empty()) {
+      auto [title, text] = std::move(waitingMessages_.front());
+      waitingMessages_.pop_front();
+      message_.Show(title, text, Layout());
+    }
+    Refresh();
+  }
   update();
 }
 
@@ -442,7 +475,8 @@ bool FormArcade::Wake() {
 }
 
 void FormArcade::StartScreensaver() {
-  if (!isVisible() || texts_.empty()) return;
+  // A long game is not idle time: its panel stays on show.
+  if (!isVisible() || texts_.empty() || host_.RunningGame()) return;
   tmrMarquee_->stop();
   saver_->Start();
   update();
@@ -481,7 +515,8 @@ const QImage& FormArcade::Background() {
   const int u = l.unit;
   const QRect hint = ToQRect(l.hint);
   p.fillRect(hint, QColor(0, 0, 0, 110));
-  const QString text = Q(ArcadeHint(collection_));
+  QString text = Q(ArcadeHint(collection_));
+  if (const std::string end = host_.EndGameHint(); !end.empty()) text += QStringLiteral("    ") + Q(end);
   p.setRenderHint(QPainter::Antialiasing);
   p.setFont(Fitted(Font(3 * u), text, hint.width() - 8 * u, 66));
   p.setPen(kDim);
@@ -512,7 +547,8 @@ void FormArcade::paintEvent(QPaintEvent* event) {
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setRenderHint(QPainter::Antialiasing);
   PaintBrowser(p, event->region());
-  if (menu_.Open()) menu_.Paint(p, l);
+  if (auto running = host_.RunningGame()) PaintRunningGame(p, l, *running);
+  else if (menu_.Open()) menu_.Paint(p, l);
   if (message_.Shown()) message_.Paint(p, l);
 }
 

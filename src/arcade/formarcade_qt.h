@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -120,6 +121,8 @@ class FormArcade : public QWidget {
   arcade::Screensaver* saver_ = nullptr;
   arcade::MenuPanel menu_;
   arcade::MessagePanel message_;
+  std::deque<std::pair<QString, QString>> waitingMessages_;  // shown in turn as each is closed
+  QTimer* tmrRunning_ = nullptr;  // the running game's time, once a second
   QImage background_;  // the gradient and the hint line, drawn once a size
   bool preparing_ = false;
   int wheelSteps_ = 0;  // an eighth of a degree each, until a whole notch

@@ -13,7 +13,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<PrefInfo, 21> kPrefs = {{
+constexpr std::array<PrefInfo, 23> kPrefs = {{
     {"Settings", "AppPath", ""},
     {"Settings", "LastUsedVersion", "0.5"},
     {"Settings", "LastUsedGame", "0"},
@@ -35,6 +35,8 @@ constexpr std::array<PrefInfo, 21> kPrefs = {{
     {"Settings", "ArcadeOrder", "Number"},
     {"Settings", "ArcadeSwapAB", "0"},
     {"Settings", "ArcadeKiosk", "0"},
+    {"Settings", "ArcadeQuitCombo", "Back+Start"},
+    {"Settings", "ArcadeQuitHoldMs", "1000"},
 }};
 
 }  // namespace

@@ -31,6 +31,8 @@ enum class Pref {
   ArcadeOrder,        // arcade mode's list order: "Number" or "Title"
   ArcadeSwapAB,       // "1": the pad's right face button confirms and the lower one goes back
   ArcadeKiosk,        // "1": a cabinet; the pad and the menu cannot leave, quit or undo
+  ArcadeQuitCombo,    // the pad buttons held to end a running game ("Back+Start"), or "off"
+  ArcadeQuitHoldMs,   // how long they are held
 };
 
 struct PrefInfo {

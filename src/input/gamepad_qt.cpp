@@ -109,7 +109,9 @@ void Gamepad::StartInBackground() {
     // The application outlives the pool's tasks: it waits for them as it ends.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self] {
-          if (self) self->Start();
+          if (!self) return;
+          self->Start();
+          emit self->StartTried();
         },
         Qt::QueuedConnection);
   });
@@ -124,6 +126,7 @@ void Gamepad::Poll() {
   SDL_Event e;
   while (LoadSdl().PollEvent(&e)) Handle(&e);
   if (auto repeat = repeat_.Due(clock_.elapsed())) emit Action(*repeat, true);
+  if (quit_.Due(clock_.elapsed())) emit QuitHeld();
 }
 
 void Gamepad::Handle(const void* event) {
@@ -144,13 +147,16 @@ void Gamepad::Handle(const void* event) {
         sdl.ControllerClose(static_cast<SDL_GameController*>(it->second));
         pads_.erase(it);
         repeat_.Clear();
+        quit_.Clear();
         Reschedule();
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
+      quit_.Press(ButtonOf(e.cbutton.button), clock_.elapsed());
       if (auto action = ActionForButton(ButtonOf(e.cbutton.button), swapAB_)) Press(*action);
       break;
     case SDL_CONTROLLERBUTTONUP:
+      quit_.Release(ButtonOf(e.cbutton.button));
       if (auto action = ActionForButton(ButtonOf(e.cbutton.button), swapAB_)) Release(*action);
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -193,6 +199,7 @@ void Gamepad::Discard() {
   sdl.PumpEvents();
   sdl.FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
   repeat_.Clear();
+  quit_.Clear();
   stick_[0] = stick_[1] = StickHold::None;
 }
 

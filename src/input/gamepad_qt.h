@@ -9,6 +9,7 @@
 #include <map>
 
 #include "input/pad_actions.h"
+#include "input/quit_hold.h"
 
 class QTimer;
 
@@ -43,10 +44,16 @@ class Gamepad : public QObject {
   void Discard();
   // For pads with confirm on the right: East plays, South goes back.
   void SetSwapAB(bool swap) { swapAB_ = swap; }
+  // The combination that ends a running game; QuitHeld comes when it has
+  // been held, whichever window is in front.
+  void SetQuitCombo(QuitCombo combo) { quit_.SetCombo(std::move(combo)); }
 
  signals:
   // `repeat`: a held move's repeat, not a press.
   void Action(vorn::PadAction action, bool repeat = false);
+  void QuitHeld();
+  // StartInBackground's start has been tried: pads work from now on, or never will.
+  void StartTried();
 
  private:
   void Handle(const void* sdlEvent);  // one SDL_Event
@@ -61,6 +68,7 @@ class Gamepad : public QObject {
   QTimer* timer_ = nullptr;
   QElapsedTimer clock_;
   RepeatClock repeat_;
+  QuitHold quit_;
   std::map<int, void*> pads_;  // SDL instance id -> SDL_GameController*
   StickHold stick_[2] = {StickHold::None, StickHold::None};  // left stick x, y
 };

@@ -354,11 +354,11 @@ void FormMain::BuildMenus() {
 void FormMain::Startup() {
   // The first picture decodes once the window is up (see showEvent).
   if (!isVisible()) loader_->Hold(true);
-  session_->ResolveStartupFolder();
+  if (auto arcade = ReadSwitch(store_, Pref::ArcadeMode); arcade && *arcade) arcadeOnShow_ = true;
+  session_->ResolveStartupFolder(arcadeOnShow_);
   session_->LoadEmulatorFolder(!isVisible());
   session_->LoadStoredSwitches();
   ApplyLogVisibility();
-  if (auto arcade = ReadSwitch(store_, Pref::ArcadeMode); arcade && *arcade) arcadeOnShow_ = true;
 
   if (TrainerAutoStart(store_, mnuFileTrainer_->isVisible())) Open(ResolvePath(AppPath() + emu::kTrainer));
 

@@ -447,8 +447,9 @@ int main(int argc, char** argv) {
   window.UseHistory(&history);
   window.Session().UseRecordsFile(RecordsFile(programFolder));
   if (commandLineFolder) window.UseEmulatorFolder(*commandLineFolder);
-  window.Startup();
+  // Before start-up, which tells arcade mode what it finds.
   if (parser.isSet(arcade)) window.OpenArcadeOnShow();
+  window.Startup();
   window.show();
   if (!storeProblem.empty())
     QTimer::singleShot(0, &window, [&window, storeProblem] { window.Session().Message(brand::kAppTitle, storeProblem + "."); });

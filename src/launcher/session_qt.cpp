@@ -61,6 +61,13 @@ LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder
   pad_ = new Gamepad(this);
   pad_->setObjectName(QStringLiteral("gamepad"));
   connect(pad_, &Gamepad::Action, this, &LauncherSession::OnPadAction);
+  connect(pad_, &Gamepad::QuitHeld, this, &LauncherSession::EndRunningGame);
+  // A message held for arcade mode at start waits until the pad can close it.
+  connect(pad_, &Gamepad::StartTried, this, &LauncherSession::ShowHeldMessages);
+  tmrEndGrace_ = new QTimer(this);
+  tmrEndGrace_->setSingleShot(true);
+  tmrEndGrace_->setInterval(kQuitGraceMs);
+  connect(tmrEndGrace_, &QTimer::timeout, this, &LauncherSession::OnEndGraceOver);
   tmrEmulator_ = new QTimer(this);
   tmrEmulator_->setInterval(kEmulatorWatchMs);
   connect(tmrEmulator_, &QTimer::timeout, this, &LauncherSession::OnEmulatorWatchTick);
@@ -82,9 +89,15 @@ LauncherSession::~LauncherSession() {
 // ---------------------------------------------------------------------------
 // The emulator folder and its list.
 
-void LauncherSession::ResolveStartupFolder() {
+void LauncherSession::ResolveStartupFolder(bool arcadeAtStart) {
   appPath_ = StartupAppPath(store_, programFolder_, commandLineFolder_);
   const StartupFolderStep step = FolderStepAtStartup(store_, appPath_, commandLineFolder_.has_value());
+  if (arcadeAtStart) {
+    // A desktop chooser cannot be worked from the sofa: arcade mode says what
+    // is wrong, and the main window's menu chooses the folder.
+    if (step.choose) heldMessages_.emplace_back(brand::kAppTitle, step.message.empty() ? EmulatorProblem(appPath_) : step.message);
+    return;
+  }
   if (!step.message.empty()) Message(brand::kAppTitle, step.message);
   if (step.choose) AskForEmulatorFolder();
 }
@@ -318,7 +331,7 @@ LaunchResult LauncherSession::StartGame(const std::string& gameText, LaunchState
       [this](int ms) { PauseForLock(ms); });
   QApplication::restoreOverrideCursor();
   launching_ = false;
-  AfterLaunchStarted(result, key, startedAt.value_or(clock_()));
+  AfterLaunchStarted(result, gameText, key, startedAt.value_or(clock_()));
   return result;
 }
 
@@ -353,7 +366,8 @@ void LauncherSession::FinishLaunch(const LaunchState& state, const LaunchResult&
   if (close_) emit CloseRequested();
 }
 
-void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::string& key, long long startedAt) {
+void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::string& gameText,
+                                         const std::string& key, long long startedAt) {
   if (!playing_.empty()) {
     // A launch while the last game still runs: its time so far counts.
     const long long seconds = SecondsOf(clock_() - playStart_);
@@ -365,6 +379,8 @@ void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::
   launchedProcess_ = result.processId;
   // Presses made during the launch's wait are not meant for the list.
   pad_->Discard();
+  // A combination edited by hand counts from the next game on.
+  pad_->SetQuitCombo(QuitComboSetting());
   if (result.started) {
     const bool running = EmulatorRunning();
     // A game over within the wait for its output has played all the same.
@@ -375,6 +391,7 @@ void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::
     });
     if (running) {
       playing_ = key;
+      runningText_ = gameText;
       playingFolder_ = appPath_;
       playStart_ = startedAt;
     }
@@ -384,6 +401,23 @@ void LauncherSession::AfterLaunchStarted(const LaunchResult& result, const std::
 
 bool LauncherSession::EmulatorRunning() const {
   return launchedProcess_ != 0 && platform::ProcessRunning(launchedProcess_);
+}
+
+bool LauncherSession::EndRunningGame() {
+  if (!EmulatorRunning()) return false;
+  if (endingProcess_ == launchedProcess_ && tmrEndGrace_->isActive()) return true;  // asked already
+  endingProcess_ = launchedProcess_;
+  // As a click on its close box: the emulator may save and end by itself.
+  platform::AskProgramToClose(launchedProcess_);
+  tmrEndGrace_->start();
+  return true;
+}
+
+void LauncherSession::OnEndGraceOver() {
+  // Only the game that was asked: another may have started meanwhile.
+  if (endingProcess_ != launchedProcess_ || !EmulatorRunning()) return;
+  platform::EndProgramTree(endingProcess_);
+  // Its end is then seen by the watch, as any end.
 }
 
 void LauncherSession::OnEmulatorWatchTick() {
@@ -409,15 +443,24 @@ void LauncherSession::OnOutputWatchTick() {
   auto late = outputWatch_.Poll(static_cast<int>(outputClock_.elapsed()));
   if (outputWatch_.Finished()) tmrOutput_->stop();
   // Over the full-screen background window while it is open, owned by it.
-  if (late) desktop_.Message(bezel_ ? bezel_ : mainWindow_, Q(brand::kMainCaption), Q(*late));
+  if (late) Message(brand::kMainCaption, *late);
 }
 
-QWidget* LauncherSession::MessageParent() const { return mainWindow_; }
+// Over the full-screen background window while it is open, owned by it.
+QWidget* LauncherSession::MessageParent() const { return bezel_ ? bezel_ : mainWindow_; }
 
 void LauncherSession::Message(const std::string& title, const std::string& text) {
-  // In arcade mode a message is read from the sofa, above the browser.
+  // Every message of the session comes through here. In arcade mode it is
+  // read from the sofa, in arcade mode's own panel, never in a desktop box.
   if (ArcadeShown()) arcade_->ShowMessage(Q(title), Q(text));
   else desktop_.Message(MessageParent(), Q(title), Q(text));
+}
+
+void LauncherSession::ShowHeldMessages() {
+  if (heldMessages_.empty()) return;
+  auto held = std::move(heldMessages_);
+  heldMessages_.clear();
+  for (const auto& [title, text] : held) Message(title, text);
 }
 
 HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
@@ -469,6 +512,7 @@ void LauncherSession::OpenArcade(QScreen* screen) {
   WritePref(store_, Pref::ArcadeMode, "1");
   emit ArcadeOpened();
   arcade_->Open(screen);
+  if (pad_->Started()) ShowHeldMessages();
 }
 
 void LauncherSession::LeaveArcade() {
@@ -484,12 +528,15 @@ void LauncherSession::StartPad() {
 }
 
 void LauncherSession::OnPadAction(PadAction action, bool repeat) {
-  // The emulator owns the pad while it runs, and a pad pressed while another
-  // program is in front is not meant for the launcher.
-  if (EmulatorRunning()) return;
-  // Nor is one pressed while a dialog of ours, or another program, is in front.
+  // Not one pressed while a dialog of ours, or another program, is in front.
   QWidget* active = QApplication::activeWindow();
   if (QApplication::activeModalWidget() || !active || (active != mainWindow_ && active != arcade_)) return;
+  // The emulator owns the pad while it runs; only a message arcade mode shows
+  // in front of it (an error the game printed) is read and closed with it.
+  if (EmulatorRunning()) {
+    if (ArcadeShown() && active == arcade_ && arcade_->MessageShown()) arcade_->Act(action);
+    return;
+  }
   // Arcade mode covers the main window: the pad is its while it is open.
   if (ArcadeShown()) {
     arcade_->Act(action, repeat);
@@ -593,8 +640,19 @@ ArcadeHost::Pictures LauncherSession::PicturesOf(int index) const {
 }
 
 void LauncherSession::Play() {
-  // Only a game the browser shows: an empty collection starts nothing.
-  if (SelectedGame() >= 0 && CanPlay()) Launch();
+  // Only a game the browser shows: an empty collection starts nothing. While
+  // one runs, its panel covers the browser: a click there starts no other.
+  if (SelectedGame() >= 0 && CanPlay() && !RunningGame()) Launch();
+}
+
+std::optional<ArcadeHost::Running> LauncherSession::RunningGame() const {
+  if (playing_.empty() || !EmulatorRunning()) return std::nullopt;
+  return Running{runningText_, std::max(0LL, clock_() - playStart_) / 1000, QuitHint(QuitComboSetting())};
+}
+
+std::string LauncherSession::EndGameHint() const {
+  const QuitCombo combo = QuitComboSetting();
+  return combo.Off() ? std::string() : QuitComboText(combo) + " (held)  End game";
 }
 
 void LauncherSession::ShowCollection(Collection c) {

@@ -18,6 +18,7 @@
 #include "common/detection.h"
 #include "common/settings_store.h"
 #include "input/pad_actions.h"
+#include "input/quit_hold.h"
 #include "launcher/catalogue.h"
 #include "launcher/handover.h"
 #include "launcher/launch.h"
@@ -46,8 +47,10 @@ class LauncherSession : public QObject, public ArcadeHost {
 
   // --- The emulator folder ---
   void UseEmulatorFolder(const std::string& folder) { commandLineFolder_ = folder; }
-  // Start-up's AppPath, with the missing-emulator message and chooser.
-  void ResolveStartupFolder();
+  // Start-up's AppPath, with the missing-emulator message and chooser. When
+  // arcade mode opens at start the message waits for it and the pad, and the
+  // folder is chosen later from the main window.
+  void ResolveStartupFolder(bool arcadeAtStart = false);
   // The chooser until a folder with the emulator is chosen or it is cancelled.
   bool AskForEmulatorFolder();
   // Start-up's steps for AppPath. With `listInBackground` a filtered list is
@@ -106,6 +109,11 @@ class LauncherSession : public QObject, public ArcadeHost {
   Gamepad* Pad() const { return pad_; }
   void StartPad();
   bool EmulatorRunning() const;
+  // The pad's combination that ends a running game, as stored now.
+  QuitCombo QuitComboSetting() const { return ReadQuitCombo(store_); }
+  // Asks the running game's emulator to close, and ends it if it has not
+  // within the grace time. False when no game of ours runs.
+  bool EndRunningGame();
   void UseHistory(HistoryStore* history) { history_ = history; }
   HistoryStore* History() const { return history_; }
   // The shut-down writes; once.
@@ -141,6 +149,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   ArcadeOrder Order() const override { return order_; }
   void SetOrder(ArcadeOrder order) override;
   bool Kiosk() const override { return kiosk_; }
+  std::optional<Running> RunningGame() const override;
+  std::string EndGameHint() const override;
 
  signals:
   void ListChanged();               // the texts were replaced; the selection follows
@@ -160,11 +170,13 @@ class LauncherSession : public QObject, public ArcadeHost {
   void OnOutputWatchTick();
   void OnEmulatorWatchTick();
   void OnPadAction(PadAction action, bool repeat);
+  void OnEndGraceOver();
   // "Play" in two steps: the start of `gameText` up to its output check,
   // then what the user sees of it (messages, the background window, "&Close").
   LaunchResult StartGame(const std::string& gameText, LaunchState* state);
   void FinishLaunch(const LaunchState& state, const LaunchResult& result);
-  void AfterLaunchStarted(const LaunchResult& result, const std::string& key, long long startedAt);
+  void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText, const std::string& key,
+                          long long startedAt);
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_
   std::string KeyAt(int position) const;  // the records' key of texts_[position]
@@ -172,6 +184,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   // launchers wrote there since; a failure is told once a run.
   void ChangeRecords(const RecordsChange& change);
   QWidget* MessageParent() const;
+  void ShowHeldMessages();
   std::optional<std::string> UndoCandidate(std::uint64_t* id) const;
 
   SettingsStore& store_;
@@ -205,10 +218,13 @@ class LauncherSession : public QObject, public ArcadeHost {
   long launchedProcess_ = 0;
   std::string shownPicture_;
   QTimer* tmrEmulator_ = nullptr;
+  QTimer* tmrEndGrace_ = nullptr;  // from asking the emulator to close to ending it
+  long endingProcess_ = 0;         // the program asked to close
   FormArcade* arcade_ = nullptr;
   Gamepad* pad_ = nullptr;
   HistoryStore* history_ = nullptr;
   bool shutDown_ = false;
+  std::vector<std::pair<std::string, std::string>> heldMessages_;  // title, text: for arcade mode at start
 
   Collection collection_ = Collection::All;
   ArcadeOrder order_ = ArcadeOrder::Number;
@@ -217,6 +233,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::optional<std::string> recordsPath_;
   bool recordsProblemTold_ = false;
   std::string playing_;  // the running game's key, while the watch sees it run
+  std::string runningText_;  // its list text
   std::string playingFolder_;
   long long playStart_ = 0;  // on clock_, from the emulator's start
   std::function<long long()> clock_;

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@ class FakeHost : public ArcadeHost {
   bool canUndo = false;
   bool kiosk = false;
   std::string reason = "No favourites yet.";
+  std::optional<Running> running;
 
   std::vector<std::string> GameTexts() const override {
     if (collection == Collection::All) return all;
@@ -79,6 +82,8 @@ class FakeHost : public ArcadeHost {
   PlayStats StatsOf(int) const override { return {}; }
   std::string EmptyListReason() const override { return GameTexts().empty() ? reason : ""; }
   bool Kiosk() const override { return kiosk; }
+  std::optional<Running> RunningGame() const override { return running; }
+  std::string EndGameHint() const override { return "Back + Start (held)  End game"; }
   bool CanUndoSettings() const override { return canUndo; }
   std::string UndoSettings() override {
     ++undos;
@@ -374,6 +379,60 @@ TEST(ArcadeWindow, AnEmptyListSaysWhyAsSoonAsTheReasonIsKnown) {
   const QImage after = a.form.grab().toImage();
   const QRect list = a.form.rect().adjusted(a.form.width() / 2, 0, 0, -a.form.height() / 10);
   EXPECT_NE(before.copy(list), after.copy(list)) << "the reason is drawn";
+}
+
+// Saves what a person would see when VORNFE_SHOTS names a folder.
+void Shot(QWidget* w, const QString& name) {
+  if (const char* folder = std::getenv("VORNFE_SHOTS")) w->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + name);
+}
+
+TEST(ArcadeWindow, WhileAGameRunsItsPanelCoversTheBrowserAndOnlyMessagesTakeThePad) {
+  for (QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
+    Arcade a(size);
+    ASSERT_TRUE(a.active);
+    a.form.resize(size);  // larger than the offscreen screen it covers
+    a.host.selected = 3;
+    a.form.Refresh();
+    const QImage browsing = a.form.grab().toImage();
+    a.host.running = ArcadeHost::Running{"4 Street Fighter EX Plus (US 970407)", 754,
+                                         "hold Back + Start for 1 s to end the game"};
+    a.form.Refresh();
+    const QImage running = a.form.grab().toImage();
+    Shot(&a.form, QStringLiteral("arcade-running-%1.png").arg(size.height()));
+    // The browser is dimmed under the panel: the hint line along the bottom too.
+    const QPoint hint(size.width() / 100, size.height() - 3 * size.height() / 100);
+    EXPECT_LT(running.pixelColor(hint).lightness(), browsing.pixelColor(hint).lightness());
+
+    // The pad, the keys and the mouse are the game's: nothing moves, nothing starts.
+    a.Key(Qt::Key_Down);
+    a.Key(Qt::Key_Return);
+    a.form.Act(PadAction::Menu);
+    EXPECT_EQ(a.host.selected, 3);
+    EXPECT_EQ(a.host.plays, 0);
+    EXPECT_FALSE(a.form.MenuOpen());
+    EXPECT_EQ(a.host.leaves, 0);
+
+    // Messages that come meanwhile are read in turn, none lost, and closed with the pad.
+    a.form.ShowMessage(QStringLiteral("Vorn Front-End"), QStringLiteral("ERROR: the first"));
+    a.form.ShowMessage(QStringLiteral("Vorn Front-End"), QStringLiteral("ERROR: the second"));
+    Shot(&a.form, QStringLiteral("arcade-message-%1.png").arg(size.height()));
+    ASSERT_TRUE(a.form.MessageShown());
+    EXPECT_EQ(a.form.MessageLines().join(QLatin1Char(' ')), QStringLiteral("ERROR: the first"));
+    a.form.Act(PadAction::Play);
+    ASSERT_TRUE(a.form.MessageShown());
+    EXPECT_EQ(a.form.MessageLines().join(QLatin1Char(' ')), QStringLiteral("ERROR: the second"));
+    a.form.Act(PadAction::Back);
+    EXPECT_FALSE(a.form.MessageShown());
+    EXPECT_EQ(a.host.plays, 0);
+    EXPECT_EQ(a.host.leaves, 0);
+
+    // The game has ended: the browser is back with the pad.
+    a.host.running.reset();
+    a.form.Refresh();
+    EXPECT_EQ(a.form.grab().toImage().pixelColor(hint), browsing.pixelColor(hint)) << size.height();
+    a.Key(Qt::Key_Down);
+    EXPECT_EQ(a.host.selected, 4);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ TEST(PosixStartProgram, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: fork, exec a
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -155,6 +157,55 @@ TEST(PosixStartProgram, TheProgramInheritsOnlyStandardInputOutputAndError) {
   ASSERT_TRUE(listed(0) && listed(1) && listed(2)) << fds;
   EXPECT_FALSE(listed(leaked)) << fds;
   EXPECT_FALSE(listed(57)) << fds;
+}
+
+
+// Ending a game: the started program and what it started go, even a child
+// that left its session; Wine's server, shared by the prefix, stays.
+TEST(PosixEndProgram, EndsTheTreeButNotWinesServer) {
+  TempDir dir;
+  std::filesystem::copy_file("/bin/sleep", test::Native(dir / "wineserver"));
+  WriteBytes(dir / "game.sh",
+             "#!/bin/sh\n"
+             "sleep 60 & echo $! > child.pid\n"
+             "setsid sleep 60 & echo $! > escaped.pid\n"
+             "./wineserver 60 & echo $! > server.pid\n"
+             "echo started > ready.txt\n"
+             "wait\n");
+  std::filesystem::permissions(test::Native(dir / "game.sh"), std::filesystem::perms::owner_all);
+  platform::ProgramStart start;
+  start.program = dir / "game.sh";
+  start.workingFolder = dir.App();
+  long id = 0;
+  std::string reason;
+  ASSERT_TRUE(platform::StartProgram(start, &reason, &id)) << reason;
+  ASSERT_EQ(WaitForLine(dir / "ready.txt", 5000), "started\n");
+  const long child = std::stol(ReadBytes(dir / "child.pid"));
+  const long escaped = std::stol(ReadBytes(dir / "escaped.pid"));
+  const long server = std::stol(ReadBytes(dir / "server.pid"));
+  for (long pid : {id, child, escaped, server}) ASSERT_TRUE(platform::ProcessRunning(pid)) << pid;
+
+  // No display here: there is no window to ask, and nothing is ended by asking.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  EXPECT_EQ(platform::AskProgramToClose(id), 0);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_TRUE(platform::ProcessRunning(id));
+
+  platform::EndProgramTree(id);
+  auto gone = [](long pid) {
+    for (int i = 0; i < 100 && platform::ProcessRunning(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !platform::ProcessRunning(pid);
+  };
+  EXPECT_TRUE(gone(id));
+  EXPECT_TRUE(gone(child));
+  EXPECT_TRUE(gone(escaped)) << "a child that left the session";
+  EXPECT_TRUE(platform::ProcessRunning(server)) << "Wine's server was ended";
+  kill(static_cast<pid_t>(server), SIGKILL);
+  // Nothing to end: no harm.
+  platform::EndProgramTree(0);
+  EXPECT_EQ(platform::AskProgramToClose(0), 0);
 }
 
 }  // namespace

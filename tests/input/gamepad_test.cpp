@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,7 +25,10 @@
 #include "formkit/fake_desktop.h"
 #include "formkit/form_test_util.h"
 #include "formkit/picture_loader_qt.h"
+#include "common/platform/platform.h"
+#include "input/quit_hold.h"
 #include "launcher/formmain_qt.h"
+#include "launcher/session_qt.h"
 #include "testutil.h"
 
 namespace vorn {
@@ -399,6 +404,177 @@ TEST(PadMappings, CommonPadsHaveTheButtonsTheLauncherUses) {
     const bool stick = m.find(",lefty:") != std::string::npos;
     EXPECT_TRUE(dpad || stick) << p.name << " cannot move";
   }
+}
+
+
+// Arcade mode at start with the emulator's folder gone (a drive not plugged
+// in): no desktop box and no folder chooser before it; arcade mode opens,
+// the pad is loaded, and then the message is read and closed with it.
+TEST(Gamepad, AMissingEmulatorAtStartIsToldInArcadeModeOnceThePadIsThere) {
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  TempDir dir;
+  VirtualPad pad;
+  MemorySettingsStore store;
+  test::FakeDesktop desktop;
+  const std::string gone = dir / "unplugged";
+  store.Set("Settings", "AppPath", gone + "/");
+  store.Set("Settings", "ArcadeMode", "1");
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();
+  EXPECT_TRUE(desktop.messages.empty()) << "a desktop box before arcade mode";
+  EXPECT_TRUE(desktop.folderPrompts.empty()) << "a desktop chooser before arcade mode";
+  window.show();
+  ASSERT_TRUE(test::WaitFor([&] { return window.Arcade() && window.Arcade()->isVisible(); }));
+  FormArcade* arcade = window.Arcade();
+  QApplication::setActiveWindow(arcade);  // offscreen, nothing activates it
+  ASSERT_TRUE(test::WaitFor([&] { return window.Pad()->Started() && arcade->MessageShown(); }, 8000));
+  const std::string said = S(arcade->MessageLines().join(QString()));  // a long path may be cut across lines
+  EXPECT_NE(said.find("unplugged"), std::string::npos) << said;
+  EXPECT_TRUE(desktop.messages.empty());
+  EXPECT_TRUE(desktop.folderPrompts.empty());
+  window.Pad()->Poll();
+  pad.Set(SDL_CONTROLLER_BUTTON_A, true);
+  window.Pad()->Poll();
+  pad.Set(SDL_CONTROLLER_BUTTON_A, false);
+  window.Pad()->Poll();
+  EXPECT_FALSE(arcade->MessageShown());
+  EXPECT_TRUE(arcade->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// On a real X server under a window manager (e2e.pad_wm_test runs these with
+// the xcb platform and openbox): another program's window, the close message
+// and the focus are real there. The offscreen run skips them.
+
+bool UnderX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The shell stand-in with a window of its own, running until that window's
+// program ends; the window records "mapped" and what it did with a close.
+void PlaceWindowedStandIn(const TempDir& dir, bool ignoresClose) {
+  const std::string exe = dir / "Vorn.exe";
+  std::filesystem::copy_file(std::string(VORNFE_FIXTURES) + "/standin-emulator.sh", test::Native(exe),
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(test::Native(exe), std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  WriteBytes(dir / "standin-window.txt", "0\nVoRn stand-in game\nstay\n");
+  setenv("VORNFE_STANDIN_TIMES", (dir / "times.txt").c_str(), 1);
+  if (ignoresClose) setenv("VORNFE_STANDIN_IGNORE_CLOSE", "1", 1);
+  else unsetenv("VORNFE_STANDIN_IGNORE_CLOSE");
+}
+
+bool Recorded(const TempDir& dir, const std::string& what) {
+  return ReadBytes(dir / "times.txt").find(what + " ") != std::string::npos;
+}
+
+void HoldQuit(VirtualPad& pad, bool down) {
+  pad.Set(SDL_CONTROLLER_BUTTON_BACK, down);
+  pad.Set(SDL_CONTROLLER_BUTTON_START, down);
+}
+
+#define REQUIRE_X()                                                                         \
+  if (!UnderX()) GTEST_SKIP() << "needs an X server and a window manager: e2e.pad_wm_test"; \
+  ASSERT_NE(std::getenv("VORNFE_STANDIN_WINDOW"), nullptr)
+
+TEST(PadUnderWindowManager, HeldBackAndStartCloseTheGameAsItsCloseBoxWould) {
+  REQUIRE_X();
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  TempDir dir;
+  VirtualPad pad;
+  PadLauncher l(dir);
+  ASSERT_TRUE(l.active);
+  PlaceWindowedStandIn(dir, false);
+  l.window.Pad()->Poll();
+  l.Press(pad, SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(test::WaitFor([&] { return Recorded(dir, "mapped"); }, 10000)) << "the game's window never opened";
+  ASSERT_TRUE(l.window.EmulatorRunning());
+
+  // Not held long enough, or one button only: the game plays on.
+  HoldQuit(pad, true);
+  QTest::qWait(500);
+  pad.Set(SDL_CONTROLLER_BUTTON_START, false);
+  QTest::qWait(1200);
+  EXPECT_TRUE(l.window.EmulatorRunning());
+  EXPECT_FALSE(Recorded(dir, "closed"));
+
+  pad.Set(SDL_CONTROLLER_BUTTON_START, true);
+  QElapsedTimer held;
+  held.start();
+  ASSERT_TRUE(test::WaitFor([&] { return !l.window.EmulatorRunning(); }, kQuitGraceMs));
+  EXPECT_GE(held.elapsed(), 1000 - 50);
+  HoldQuit(pad, false);
+  EXPECT_TRUE(Recorded(dir, "closed")) << "ended some other way than by its window's close";
+  // An end as any other: the game's play and its time are recorded (at the watch's next look).
+  auto stats = [&] { return l.window.Session().StatsOf(l.window.Session().SelectedGame()); };
+  EXPECT_TRUE(test::WaitFor([&] { return stats().seconds >= 1; }, 2000)) << stats().seconds;
+  EXPECT_EQ(stats().plays, 1);
+}
+
+TEST(PadUnderWindowManager, AGameThatIgnoresTheCloseIsEndedAfterTheGraceTimeWithWhatItStarted) {
+  REQUIRE_X();
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  TempDir dir;
+  VirtualPad pad;
+  PadLauncher l(dir);
+  ASSERT_TRUE(l.active);
+  PlaceWindowedStandIn(dir, true);
+  l.window.Pad()->Poll();
+  // From arcade mode, which is in front again with the pad once the game has gone.
+  l.Press(pad, SDL_CONTROLLER_BUTTON_START);
+  FormArcade* arcade = l.window.Arcade();
+  ASSERT_TRUE(arcade && arcade->isVisible());
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == arcade; }));
+  l.Press(pad, SDL_CONTROLLER_BUTTON_A);
+  ASSERT_TRUE(test::WaitFor([&] { return Recorded(dir, "mapped"); }, 10000)) << "the game's window never opened";
+  const long windowProgram = std::stol(test::WaitForLine(dir / "standin-window.pid", 3000));
+
+  HoldQuit(pad, true);
+  ASSERT_TRUE(test::WaitFor([&] { return Recorded(dir, "close-ignored"); }, 3000));
+  HoldQuit(pad, false);
+  QElapsedTimer asked;
+  asked.start();
+  QTest::qWait(kQuitGraceMs - 1000);
+  EXPECT_TRUE(l.window.EmulatorRunning()) << "ended before its grace time";
+  ASSERT_TRUE(test::WaitFor([&] { return !l.window.EmulatorRunning(); }, 3000));
+  EXPECT_GE(asked.elapsed(), kQuitGraceMs - 300);
+  // The window's program went with the emulator it belonged to.
+  EXPECT_TRUE(test::WaitFor([&] { return !platform::ProcessRunning(windowProgram); }, 2000));
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == arcade; }, 3000));
+  const int before = l.Games()->currentIndex();
+  l.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(l.Games()->currentIndex(), before + 1) << "arcade mode does not have the pad";
+}
+
+TEST(PadUnderWindowManager, ALateErrorIsReadAndClosedInArcadeModeWithThePad) {
+  REQUIRE_X();
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  TempDir dir;
+  VirtualPad pad;
+  PadLauncher l(dir);
+  ASSERT_TRUE(l.active);
+  l.window.Pad()->Poll();
+  l.Press(pad, SDL_CONTROLLER_BUTTON_START);
+  FormArcade* arcade = l.window.Arcade();
+  ASSERT_TRUE(arcade && arcade->isVisible());
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == arcade; }));
+
+  // The error comes after the launch's first wait is over.
+  WriteBytes(dir / "script.txt", "sleep 1\necho ERROR: the rom set is damaged\n");
+  l.Press(pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_FALSE(arcade->MessageShown());
+  ASSERT_TRUE(test::WaitFor([&] { return arcade->MessageShown(); }, 8000)) << "the late error was not shown";
+  EXPECT_TRUE(l.desktop.messages.empty()) << "a desktop box over arcade mode";
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == arcade; }, 3000));
+  const int selected = l.Games()->currentIndex();
+  l.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // read, not the list's
+  EXPECT_EQ(l.Games()->currentIndex(), selected);
+  l.Press(pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_FALSE(arcade->MessageShown());
+  EXPECT_EQ(QApplication::activeWindow(), arcade);
+  l.Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(l.Games()->currentIndex(), selected + 1) << "arcade mode does not have the pad after the message";
 }
 
 }  // namespace

@@ -185,6 +185,18 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
 // The program of a StartProgram id has not ended yet.
 bool ProcessRunning(long processId);
 
+// Asks the program of a StartProgram id, and the programs it started, to
+// close, as a click on their windows' close boxes would: on X11 (Wine's
+// windows included) WM_DELETE_WINDOW to each window of theirs that takes it,
+// on Windows WM_CLOSE to their shown top-level windows. How many windows
+// were asked; 0 when none was there to ask.
+int AskProgramToClose(long processId);
+// Ends the program of a StartProgram id and every program it started, at
+// once. On Linux: the programs of the session it was started in, and their
+// descendants; Wine's server, shared by every program of its prefix, is left
+// to end by itself when its last program has gone.
+void EndProgramTree(long processId);
+
 // A display a window can be shown on, as far as the environment tells
 // without connecting (Qt would abort without one). False, with one line a
 // person can read, when there is none.

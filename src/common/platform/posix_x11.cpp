@@ -853,3 +853,121 @@ std::unique_ptr<WindowHosting> OpenWindowHosting(void* hostConnection) {
 }
 
 }  // namespace vorn::platform
+
+// ---------------------------------------------------------------------------
+// Ending a started program: its windows asked first, its processes ended last.
+
+#include <dirent.h>
+
+#include <set>
+
+namespace vorn::platform {
+namespace {
+
+struct ProcessEntry {
+  pid_t pid = 0, parent = 0, session = 0;
+  std::string name;
+};
+
+std::vector<ProcessEntry> ListProcesses() {
+  std::vector<ProcessEntry> all;
+  DIR* proc = opendir("/proc");
+  if (!proc) return all;
+  while (dirent* e = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end) continue;
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state ppid pgrp session ...": the name may hold spaces and ')'.
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    char state = 0;
+    long parent = 0, group = 0, session = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &session) != 4) continue;
+    if (state == 'Z') continue;
+    all.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent), static_cast<pid_t>(session),
+                   line.substr(open + 1, close - open - 1)});
+  }
+  closedir(proc);
+  return all;
+}
+
+// The started program, the programs of the session it leads (it was started
+// with one of its own), and the descendants of any of them that left it.
+std::set<pid_t> ProgramTree(pid_t root) {
+  const auto all = ListProcesses();
+  std::set<pid_t> tree;
+  for (const auto& p : all)
+    if (p.pid == root || p.session == root) tree.insert(p.pid);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& p : all)
+      if (!tree.count(p.pid) && tree.count(p.parent)) grew = tree.insert(p.pid).second || grew;
+  }
+  // One server serves every program of a Wine prefix; it ends by itself.
+  for (const auto& p : all)
+    if (p.name == "wineserver" || p.name.starts_with("wineserver")) tree.erase(p.pid);
+  return tree;
+}
+
+void AskWindows(Display* d, Window w, const std::set<pid_t>& tree, Atom pidAtom, Atom protocols, Atom del, int* asked) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data) {
+    const long pid = count == 1 && format == 32 ? *reinterpret_cast<long*>(data) : 0;
+    XFree(data);
+    Atom* supported = nullptr;
+    int n = 0;
+    if (pid > 0 && tree.count(static_cast<pid_t>(pid)) && XGetWMProtocols(d, w, &supported, &n)) {
+      if (std::find(supported, supported + n, del) != supported + n) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = protocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(del);
+        e.xclient.data.l[1] = CurrentTime;
+        if (XSendEvent(d, w, False, NoEventMask, &e)) ++*asked;
+      }
+      XFree(supported);
+    }
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  // Client windows sit in a window manager's frames, or in our host box.
+  for (unsigned int i = 0; i < n; ++i) AskWindows(d, children[i], tree, pidAtom, protocols, del, asked);
+  if (children) XFree(children);
+}
+
+}  // namespace
+
+int AskProgramToClose(long processId) {
+  if (processId <= 0) return 0;
+  const std::set<pid_t> tree = ProgramTree(static_cast<pid_t>(processId));
+  if (tree.empty()) return 0;
+  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  if (!display) return 0;
+  Display* d = display.get();
+  int asked = 0;
+  {
+    XErrorTrap trap(d);  // windows may go while they are walked
+    AskWindows(d, DefaultRootWindow(d), tree, XInternAtom(d, "_NET_WM_PID", False),
+               XInternAtom(d, "WM_PROTOCOLS", False), XInternAtom(d, "WM_DELETE_WINDOW", False), &asked);
+  }
+  return asked;
+}
+
+void EndProgramTree(long processId) {
+  if (processId <= 0) return;
+  // Twice: a program may start another while the first list is ended.
+  for (int round = 0; round < 2; ++round)
+    for (pid_t pid : ProgramTree(static_cast<pid_t>(processId))) kill(pid, SIGKILL);
+}
+
+}  // namespace vorn::platform

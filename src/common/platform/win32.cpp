@@ -902,3 +902,71 @@ void CALLBACK TopLevelEvent(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG chil
 std::unique_ptr<WindowHosting> OpenWindowHosting(void*) { return std::make_unique<Win32WindowHosting>(); }
 
 }  // namespace vorn::platform
+
+// ---------------------------------------------------------------------------
+// Ending a started program: its windows asked first, its processes ended last.
+
+#include <tlhelp32.h>
+
+#include <set>
+
+namespace vorn::platform {
+namespace {
+
+// The started program (the batch file's shell) and every program below it.
+std::set<DWORD> ProgramTree(DWORD root) {
+  std::vector<std::pair<DWORD, DWORD>> all;  // id, parent
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+      all.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    CloseHandle(snapshot);
+  }
+  std::set<DWORD> tree{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [id, parent] : all)
+      // Ids are reused: a parent id may name a program long gone, never our root's own id.
+      if (id != parent && !tree.count(id) && tree.count(parent)) grew = tree.insert(id).second || grew;
+  }
+  return tree;
+}
+
+struct CloseSearch {
+  const std::set<DWORD>* tree;
+  int asked = 0;
+};
+
+BOOL CALLBACK AskToClose(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<CloseSearch*>(param);
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  if (search->tree->count(id) && IsWindowVisible(window) && PostMessageW(window, WM_CLOSE, 0, 0)) ++search->asked;
+  return TRUE;
+}
+
+}  // namespace
+
+int AskProgramToClose(long processId) {
+  if (processId <= 0) return 0;
+  const std::set<DWORD> tree = ProgramTree(static_cast<DWORD>(processId));
+  CloseSearch search{&tree};
+  EnumWindows(AskToClose, reinterpret_cast<LPARAM>(&search));
+  return search.asked;
+}
+
+void EndProgramTree(long processId) {
+  if (processId <= 0) return;
+  for (int round = 0; round < 2; ++round) {
+    for (DWORD id : ProgramTree(static_cast<DWORD>(processId))) {
+      HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, id);
+      if (!process) continue;
+      TerminateProcess(process, 1);
+      CloseHandle(process);
+    }
+  }
+}
+
+}  // namespace vorn::platform
