@@ -150,6 +150,11 @@ void FormMain::ConnectSession() {
     cmbGames_->setFocus();  // where start-up put it while the list was disabled
   });
   connect(session_, &LauncherSession::LaunchStarting, tmrImages_, &QTimer::stop);
+  // The line under the list says what "Play" waits for while it waits.
+  connect(session_, &LauncherSession::WaitNoteChanged, this, [this] {
+    const std::string& note = session_->WaitNote();
+    credits_[0]->setText(Q(note.empty() ? session_->CreditLine() : note));
+  });
   connect(session_, &LauncherSession::CloseRequested, this, &FormMain::close);
   // Arcade mode decodes its own pictures; the covered window's wait for its return.
   connect(session_, &LauncherSession::ArcadeOpened, this, [this] { loader_->Hold(true); });

@@ -57,6 +57,9 @@ LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder
   pad_ = new Gamepad(this);
   pad_->setObjectName(QStringLiteral("gamepad"));
   connect(pad_, &Gamepad::Action, this, &LauncherSession::OnPadAction);
+  tmrWinePrefix_ = new QTimer(this);
+  tmrWinePrefix_->setInterval(250);
+  connect(tmrWinePrefix_, &QTimer::timeout, this, &LauncherSession::OnWinePrefixTick);
   tmrEmulator_ = new QTimer(this);
   tmrEmulator_->setInterval(kEmulatorWatchMs);
   connect(tmrEmulator_, &QTimer::timeout, this, &LauncherSession::OnEmulatorWatchTick);
@@ -152,7 +155,8 @@ void LauncherSession::LoadEmulatorFolder(bool listInBackground) {
   trainerVisible_ = TrainerAvailable(appPath_, vornVer_);
   emit FolderLoaded();
 
-  WarmUpWine(appPath_, store_);
+  winePrefix_ = WinePrefixToWaitFor(appPath_, store_);
+  winePrefixMaking_ = WarmUpWine(appPath_, store_);
 }
 
 void LauncherSession::LoadStoredSwitches() {
@@ -287,6 +291,39 @@ void LauncherSession::Launch() {
   launching_ = true;
   emit LaunchStarting();
   const std::string gameText = SelectedText();
+  // A Windows emulator's first start waits for Wine to make its prefix
+  // (tens of seconds): said at once, and waited for on a timer.
+  if (!winePrefixMaking_ || winePrefixMaking_->WaitFor(0)) {
+    winePrefix_ = WinePrefixToWaitFor(appPath_, store_);
+    winePrefixMaking_ = winePrefix_.empty() ? nullptr : MakeWinePrefixFor(appPath_, store_);
+  }
+  if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0)) {
+    waitingGame_ = gameText;
+    waitingFolder_ = appPath_;
+    waitNote_ = WinePrefixWaitNote(winePrefix_);
+    emit WaitNoteChanged();
+    if (ArcadeShown()) Message(brand::kMainCaption, waitNote_);
+    tmrWinePrefix_->start();
+    return;
+  }
+  LaunchNow(gameText);
+}
+
+void LauncherSession::OnWinePrefixTick() {
+  if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0)) return;
+  tmrWinePrefix_->stop();
+  winePrefixMaking_.reset();
+  waitNote_.clear();
+  emit WaitNoteChanged();
+  // Another folder chosen meanwhile: its list holds other games.
+  if (waitingFolder_ != appPath_) {
+    launching_ = false;
+    return;
+  }
+  LaunchNow(waitingGame_);
+}
+
+void LauncherSession::LaunchNow(const std::string& gameText) {
   LaunchState state{appPath_, gameText, gameSetting_, renderer_, ReadWineSettings(store_)};
   QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
   LaunchResult result = RunLaunch(

@@ -95,6 +95,9 @@ class LauncherSession : public QObject, public ArcadeHost {
   // --- Actions ---
   void Launch();
   bool Launching() const { return launching_; }
+  // What "Play" waits for before it can start the game (Wine making its
+  // prefix), while it waits; empty otherwise.
+  const std::string& WaitNote() const { return waitNote_; }
   // The picture the main window shows: the background window's default.
   void NoteShownPicture(const std::string& path) { shownPicture_ = path; }
   HandOverReply TakeHandOver(const HandOverRequest& request);
@@ -148,6 +151,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   void SwitchesChanged();
   void FolderLoaded();              // credit line, renderers, trainer
   void LaunchStarting();
+  void WaitNoteChanged();
   void CloseRequested();            // "&Close" after "Play", or Quit in arcade mode
   void ArcadeOpened();              // arcade mode covers the main window
   void ArcadeLeft();                // the main window comes forward
@@ -159,6 +163,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   void OnEmulatorWatchTick();
   void OnPadAction(PadAction action);
   void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText);
+  void LaunchNow(const std::string& gameText);
+  void OnWinePrefixTick();
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_
   FolderRecords& RecordsHere();
@@ -190,6 +196,12 @@ class LauncherSession : public QObject, public ArcadeHost {
   int slideIntervalMs_ = 5000;
 
   bool launching_ = false;
+  // Wine making its prefix (the warm-up's or Play's), the prefix, and the
+  // game and folder Play waits with.
+  std::shared_ptr<platform::ProgramEnd> winePrefixMaking_;
+  std::string winePrefix_;
+  std::string waitingGame_, waitingFolder_, waitNote_;
+  QTimer* tmrWinePrefix_ = nullptr;
   OutputWatch outputWatch_;
   QElapsedTimer outputClock_;
   QTimer* tmrOutput_ = nullptr;

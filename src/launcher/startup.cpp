@@ -110,11 +110,40 @@ std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::
   return appPath;
 }
 
-void WarmUpWine(const std::string& appPath, const SettingsStore& store) {
+namespace {
+
+// The emulator's program when it runs through Wine; else empty.
+std::string WineProgram(const std::string& appPath) {
   const std::string program = ResolvePath(appPath + emu::kProgram);
-  if (!HoldsEmulator(appPath) || !platform::RunsThroughWine(program)) return;
+  return HoldsEmulator(appPath) && platform::RunsThroughWine(program) ? program : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<platform::ProgramEnd> WarmUpWine(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = WineProgram(appPath);
+  if (program.empty()) return nullptr;
   WineSettings wine = ReadWineSettings(store);
-  platform::StartWineServer(wine.command, wine.prefix, program);
+  return platform::StartWineServer(wine.command, wine.prefix, program, ResolvePath(appPath + emu::kOutputFile));
+}
+
+std::string WinePrefixToWaitFor(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = WineProgram(appPath);
+  if (program.empty()) return {};
+  WineSettings wine = ReadWineSettings(store);
+  return platform::WinePrefixToMake(wine.command, wine.prefix, program);
+}
+
+std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = WineProgram(appPath);
+  if (program.empty()) return nullptr;
+  WineSettings wine = ReadWineSettings(store);
+  return platform::MakeWinePrefix(wine.command, wine.prefix, program, ResolvePath(appPath + emu::kOutputFile));
+}
+
+std::string WinePrefixWaitNote(const std::string& prefix) {
+  return "Preparing Wine for its first start… Wine is setting up its folder " + prefix +
+         " (about 700 MB). This happens once; the game starts when Wine is ready.";
 }
 
 GameList ListedGames(const std::string& appPath, const SettingsStore& store) {

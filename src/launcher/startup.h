@@ -1,11 +1,13 @@
 #pragma once
 // The main window's start-up and shut-down decisions, kept out of the form.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/detection.h"
+#include "common/platform/platform.h"
 #include "common/preferences.h"
 #include "common/settings_store.h"
 #include "launcher/catalogue.h"
@@ -80,8 +82,15 @@ inline constexpr char kEmulatorFolderPrompt[] = "Choose the folder that holds Vo
 std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen);
 // On Linux a Windows "Vorn.exe" runs through Wine: its server (and a new
 // prefix) is started in the background now, so the first launch does not
-// wait for it.
-void WarmUpWine(const std::string& appPath, const SettingsStore& store);
+// wait for it. The prefix's making, when it was started, to wait on.
+std::shared_ptr<platform::ProgramEnd> WarmUpWine(const std::string& appPath, const SettingsStore& store);
+// The Wine prefix "Play" has to wait for, not made yet for the emulator in
+// `appPath`; empty when there is none (no Wine, or made).
+std::string WinePrefixToWaitFor(const std::string& appPath, const SettingsStore& store);
+// Starts making it, as the warm-up does; Wine's messages go to the output file.
+std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPath, const SettingsStore& store);
+// What the launcher shows while "Play" waits for it.
+std::string WinePrefixWaitNote(const std::string& prefix);
 
 // The game list the window shows for this folder and store.
 GameList ListedGames(const std::string& appPath, const SettingsStore& store);
