@@ -106,7 +106,7 @@ bool LauncherSession::AskForEmulatorFolder() {
 std::string LauncherSession::CreditLine() const {
   // Without an emulator there is no release to credit: the line says where
   // none was found and how to choose the folder.
-  return emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(appPath_);
+  return emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(store_, appPath_, commandLineFolder_.has_value());
 }
 
 void LauncherSession::LoadEmulatorFolder(bool listInBackground) {
@@ -430,9 +430,9 @@ HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
     if (state == platform::InstanceLock::HeldElsewhere) return {false, LaunchBusyMessage(appPath_)};
   }
   // "Play" follows what start-up found, as the button does.
-  HandOverLaunch decision = DecideHandOverLaunch(texts_, request.gameNumber, appPath_,
-                                                 emulatorFound_ ? std::string() : NoEmulatorLine(appPath_),
-                                                 QApplication::activeModalWidget() != nullptr);
+  HandOverLaunch decision =
+      DecideHandOverLaunch(texts_, request.gameNumber, appPath_, emulatorFound_ ? std::string() : CreditLine(),
+                           QApplication::activeModalWidget() != nullptr);
   if (!decision.position) return decision.reply;
   Select(*decision.position);
   // After the answer has gone: the launch waits for the emulator's output.
@@ -606,7 +606,7 @@ std::string LauncherSession::EmptyListReason() const {
   if (texts_.empty()) {
     if (ListBusy()) return {};
     if (emptyNote_) return *emptyNote_;
-    if (!emulatorFound_) return NoEmulatorLine(appPath_);
+    if (!emulatorFound_) return CreditLine();
     return "The game list for " + appPath_ + " is empty.";
   }
   if (collection_ == Collection::Favourites) return "No favourites yet for " + appPath_ + ".";

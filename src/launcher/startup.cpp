@@ -102,6 +102,11 @@ std::string NoEmulatorLine(const std::string& appPath) {
   return what + ": File > Emulator Folder...";
 }
 
+std::string NoEmulatorLine(const SettingsStore& store, const std::string& appPath, bool folderGiven) {
+  if (NoFolderChosenYet(store, appPath, folderGiven)) return "No emulator folder chosen yet: File > Emulator Folder...";
+  return NoEmulatorLine(appPath);
+}
+
 std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen) {
   if (chosen.empty()) return std::nullopt;
   std::string appPath = AsAppPath(chosen);

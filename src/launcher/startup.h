@@ -75,6 +75,9 @@ std::string NoEmulatorOnCommandLine(const std::string& appPath);
 // The line the window shows in place of the emulator's release while none
 // is found, pointing at the menu entry that chooses the folder.
 std::string NoEmulatorLine(const std::string& appPath);
+// The same at start-up, where AppPath may still be the program's own folder
+// that nobody chose (cancelled on the first start): that one is not named.
+std::string NoEmulatorLine(const SettingsStore& store, const std::string& appPath, bool folderGiven);
 // The folder chooser's prompt, and what a chosen folder does: when it holds
 // the emulator it becomes "Settings"/"AppPath" and its AppPath is returned;
 // otherwise nothing is stored.
