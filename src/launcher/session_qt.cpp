@@ -303,6 +303,7 @@ void LauncherSession::Launch() {
     waitNote_ = WinePrefixWaitNote(winePrefix_);
     emit WaitNoteChanged();
     if (ArcadeShown()) Message(brand::kMainCaption, waitNote_);
+    winePrefixClock_.start();
     tmrWinePrefix_->start();
     return;
   }
@@ -310,7 +311,8 @@ void LauncherSession::Launch() {
 }
 
 void LauncherSession::OnWinePrefixTick() {
-  if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0)) return;
+  if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0) && winePrefixClock_.elapsed() < kWinePrefixWaitLimitMs)
+    return;
   tmrWinePrefix_->stop();
   winePrefixMaking_.reset();
   waitNote_.clear();

@@ -202,6 +202,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   std::string winePrefix_;
   std::string waitingGame_, waitingFolder_, waitNote_;
   QTimer* tmrWinePrefix_ = nullptr;
+  QElapsedTimer winePrefixClock_;
   OutputWatch outputWatch_;
   QElapsedTimer outputClock_;
   QTimer* tmrOutput_ = nullptr;

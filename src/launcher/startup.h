@@ -92,6 +92,9 @@ std::shared_ptr<platform::ProgramEnd> WarmUpWine(const std::string& appPath, con
 std::string WinePrefixToWaitFor(const std::string& appPath, const SettingsStore& store);
 // Starts making it, as the warm-up does; Wine's messages go to the output file.
 std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPath, const SettingsStore& store);
+// "Play" waits no longer than this for it: a Wine that hangs making it
+// still gets the game started, to fail or run as it may.
+inline constexpr int kWinePrefixWaitLimitMs = 5 * 60 * 1000;
 // What the launcher shows while "Play" waits for it.
 std::string WinePrefixWaitNote(const std::string& prefix);
 
