@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -152,8 +153,16 @@ void FormMain::ConnectSession() {
   connect(session_, &LauncherSession::LaunchStarting, tmrImages_, &QTimer::stop);
   // The line under the list says what "Play" waits for while it waits.
   connect(session_, &LauncherSession::WaitNoteChanged, this, [this] {
-    const std::string& note = session_->WaitNote();
-    credits_[0]->setText(Q(note.empty() ? session_->CreditLine() : note));
+    const std::string& prefix = session_->WaitingForWinePrefix();
+    if (prefix.empty()) {
+      credits_[0]->setText(Q(session_->CreditLine()));
+      return;
+    }
+    // Two lines fit: the folder is shortened in its middle when it is long.
+    const WinePrefixWait note = WinePrefixWaitNote(prefix);
+    const QString folder = QFontMetrics(credits_[0]->font())
+                               .elidedText(Q(note.folder), Qt::ElideMiddle, credits_[0]->contentsRect().width());
+    credits_[0]->setText(Q(note.headline) + QLatin1Char('\n') + folder);
   });
   connect(session_, &LauncherSession::CloseRequested, this, &FormMain::close);
   // Arcade mode decodes its own pictures; the covered window's wait for its return.

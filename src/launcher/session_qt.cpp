@@ -300,7 +300,8 @@ void LauncherSession::Launch() {
   if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0)) {
     waitingGame_ = gameText;
     waitingFolder_ = appPath_;
-    waitNote_ = WinePrefixWaitNote(winePrefix_);
+    waitingPrefix_ = winePrefix_;
+    waitNote_ = WinePrefixWaitNote(winePrefix_).whole;
     emit WaitNoteChanged();
     if (ArcadeShown()) Message(brand::kMainCaption, waitNote_);
     winePrefixClock_.start();
@@ -316,6 +317,7 @@ void LauncherSession::OnWinePrefixTick() {
   tmrWinePrefix_->stop();
   winePrefixMaking_.reset();
   waitNote_.clear();
+  waitingPrefix_.clear();
   emit WaitNoteChanged();
   // Another folder chosen meanwhile: its list holds other games.
   if (waitingFolder_ != appPath_) {

@@ -98,6 +98,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   // What "Play" waits for before it can start the game (Wine making its
   // prefix), while it waits; empty otherwise.
   const std::string& WaitNote() const { return waitNote_; }
+  // The Wine prefix it waits for, while it waits; empty otherwise.
+  const std::string& WaitingForWinePrefix() const { return waitingPrefix_; }
   // The picture the main window shows: the background window's default.
   void NoteShownPicture(const std::string& path) { shownPicture_ = path; }
   HandOverReply TakeHandOver(const HandOverRequest& request);
@@ -200,7 +202,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   // game and folder Play waits with.
   std::shared_ptr<platform::ProgramEnd> winePrefixMaking_;
   std::string winePrefix_;
-  std::string waitingGame_, waitingFolder_, waitNote_;
+  std::string waitingGame_, waitingFolder_, waitNote_, waitingPrefix_;
   QTimer* tmrWinePrefix_ = nullptr;
   QElapsedTimer winePrefixClock_;
   OutputWatch outputWatch_;

@@ -146,9 +146,10 @@ std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPa
   return platform::MakeWinePrefix(wine.command, wine.prefix, program, ResolvePath(appPath + emu::kOutputFile));
 }
 
-std::string WinePrefixWaitNote(const std::string& prefix) {
-  return "Preparing Wine for its first start… Wine is setting up its folder " + prefix +
-         " (about 700 MB). This happens once; the game starts when Wine is ready.";
+WinePrefixWait WinePrefixWaitNote(const std::string& prefix) {
+  return {"Preparing Wine for its first start… Wine is setting up its folder " + prefix +
+              " (about 700 MB). This happens once; the game starts when Wine is ready.",
+          "Preparing Wine for its first start… (once)", "Wine's folder: " + prefix};
 }
 
 GameList ListedGames(const std::string& appPath, const SettingsStore& store) {

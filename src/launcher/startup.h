@@ -95,8 +95,15 @@ std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPa
 // "Play" waits no longer than this for it: a Wine that hangs making it
 // still gets the game started, to fail or run as it may.
 inline constexpr int kWinePrefixWaitLimitMs = 5 * 60 * 1000;
-// What the launcher shows while "Play" waits for it.
-std::string WinePrefixWaitNote(const std::string& prefix);
+// What the launcher shows while "Play" waits for it: the whole note (arcade
+// mode's message), and its two lines for the main window's line under the
+// list, where the folder line may be shortened to fit.
+struct WinePrefixWait {
+  std::string whole;
+  std::string headline;
+  std::string folder;
+};
+WinePrefixWait WinePrefixWaitNote(const std::string& prefix);
 
 // The game list the window shows for this folder and store.
 GameList ListedGames(const std::string& appPath, const SettingsStore& store);

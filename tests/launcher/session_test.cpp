@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -325,7 +326,12 @@ TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheG
   EXPECT_NE(note.find("Preparing Wine for its first start"), std::string::npos) << note;
   EXPECT_NE(note.find(dir / "prefix"), std::string::npos) << note;
   EXPECT_NE(note.find("once"), std::string::npos) << note;
-  EXPECT_EQ(S(line->text()), note);
+  // Under the list: the headline, then the folder, shortened to fit when long.
+  const QStringList lines = line->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2) << S(line->text());
+  EXPECT_EQ(S(lines[0]), "Preparing Wine for its first start… (once)");
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Wine's folder: "))) << S(lines[1]);
+  EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(lines[1]), line->contentsRect().width()) << S(lines[1]);
   EXPECT_TRUE(session.Launching());
   EXPECT_FALSE(std::filesystem::exists(dir / "args.txt")) << "started before Wine was ready";
   session.Launch();  // a second press while waiting starts nothing more
