@@ -319,6 +319,8 @@ void LauncherSession::OnWinePrefixTick() {
   waitNote_.clear();
   waitingPrefix_.clear();
   emit WaitNoteChanged();
+  // Arcade mode's note is over too, unless the user has closed it already.
+  if (ArcadeShown() && arcade_->MessageShown()) arcade_->Act(PadAction::Back);
   // Another folder chosen meanwhile: its list holds other games.
   if (waitingFolder_ != appPath_) {
     launching_ = false;
