@@ -294,8 +294,9 @@ TEST(LauncherSession, ArcadeModeIsInFrontAgainWhenTheEmulatorEnds) {
 // A Windows emulator's first "Play" on Linux waits for Wine to make its
 // prefix: the window says so at once and stays live, and the game starts
 // when Wine is ready; once made, "Play" starts at once.
-TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheGameWhenReady) {
-  TempDir dir, bin;
+// A Windows Vorn.exe and a "wine" that takes a second to make its prefix,
+// then records the emulator's arguments; the store names both.
+void WineThatMakesItsPrefixSlowly(const TempDir& dir, const TempDir& bin, SettingsStore& store) {
   WriteBytes(dir / "Vorn.exe", "MZ a Windows program");
   WriteBytes(bin / "wine", "#!/bin/sh\n"
                            "if [ \"$1\" = wineboot ]; then\n"
@@ -305,9 +306,14 @@ TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheG
   WriteBytes(bin / "wineserver", "#!/bin/sh\n");
   for (const char* name : {"wine", "wineserver"})
     std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
-  MemorySettingsStore store;
   WritePref(store, Pref::WineCommand, bin / "wine");
   WritePref(store, Pref::WinePrefix, dir / "prefix");
+}
+
+TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheGameWhenReady) {
+  TempDir dir, bin;
+  MemorySettingsStore store;
+  WineThatMakesItsPrefixSlowly(dir, bin, store);
   test::FakeDesktop desktop;
   FormMain window(store, dir.App(), desktop);
   window.Startup();  // starts making the prefix in the background
@@ -348,6 +354,27 @@ TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheG
   session.Launch();
   EXPECT_EQ(session.WaitNote(), "");
   EXPECT_EQ(test::WaitForLine(dir / "args.txt", 5000).substr(0, 2), "1\n");
+}
+
+// In arcade mode the note is a message read from the sofa; it goes when Wine is ready.
+TEST(LauncherSession, ArcadeModeSaysItWaitsForWineAndTheNoteGoesWhenTheGameStarts) {
+  TempDir dir, bin;
+  MemorySettingsStore store;
+  WineThatMakesItsPrefixSlowly(dir, bin, store);
+  test::FakeDesktop desktop;
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();
+  window.show();
+  window.OpenArcade();
+  FormArcade* arcade = window.Arcade();
+  ASSERT_TRUE(arcade && arcade->isVisible());
+  window.Session().Play();
+  ASSERT_TRUE(arcade->MessageShown());
+  EXPECT_TRUE(arcade->MessageLines().join(QLatin1Char(' ')).contains(QStringLiteral("Preparing Wine for its first start")))
+      << S(arcade->MessageLines().join(QLatin1Char(' ')));
+  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(dir / "args.txt"); }, 15000));
+  EXPECT_FALSE(arcade->MessageShown());
+  EXPECT_TRUE(desktop.messages.empty()) << S(desktop.messages.front().text);
 }
 #endif
 
