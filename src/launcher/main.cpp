@@ -158,6 +158,11 @@ int LaunchGame(Job& job, int number) {
     return 1;
   }
   const LaunchState& state = *plan.state;
+  // A new Wine prefix is made quietly first, as "Play" in the window does.
+  if (const std::string prefix = WinePrefixToWaitFor(appPath, *job.store); !prefix.empty()) {
+    Print(stdout, WinePrefixWaitNote(prefix).whole);
+    if (auto making = MakeWinePrefixFor(appPath, *job.store)) making->WaitFor(kWinePrefixWaitLimitMs);
+  }
   LaunchResult result = RunStoredLaunch(state, WaitForOutput);
   Print(stdout, "Game: " + state.gameText);
   if (!result.refusal.empty()) {
