@@ -93,9 +93,12 @@ TEST(WineStart, ServerWarmUpCreatesANewPrefixAndKeepsAnExistingOnesServerRunning
   WriteBytes(dir / "Vorn.exe", PeHead(0x14c));
   FakeProgram(bin / "wine", dir / "wine.txt");
   FakeProgram(bin / "wineserver", dir / "wineserver.txt");
-  platform::StartWineServer(bin / "wine", dir / "new-prefix", dir / "Vorn.exe", dir / "output.txt");
-  EXPECT_EQ(WaitForLine(dir / "wine.txt"), "wineboot\n--init\nprefix=" + (dir / "new-prefix") + "\n");
+  auto making = platform::StartWineServer(bin / "wine", dir / "new-prefix", dir / "Vorn.exe", dir / "output.txt");
+  ASSERT_TRUE(making && making->WaitFor(10000));
+  EXPECT_EQ(ReadBytes(dir / "wine.txt"), "wineboot\n--init\nprefix=" + (dir / "new-prefix") + "\n");
+  EXPECT_EQ(ReadBytes(dir / "wineserver.txt"), "-w\nprefix=" + (dir / "new-prefix") + "\n");
 
+  std::filesystem::remove(dir / "wineserver.txt");
   WriteBytes(dir / "old-prefix/.update-timestamp", "disable\n");
   platform::StartWineServer(bin / "wine", dir / "old-prefix", dir / "Vorn.exe", dir / "output.txt");
   EXPECT_EQ(WaitForLine(dir / "wineserver.txt"), "-p600\nprefix=" + (dir / "old-prefix") + "\n");
