@@ -14,8 +14,8 @@ command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup -
 managed_by_wm() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null
-      WINEPREFIX="$tmp/prefix" "$(dirname "$wine")/wineserver" -k 2>/dev/null; rm -rf "$tmp"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null || true
+      WINEPREFIX="$tmp/prefix" "$(dirname "$wine")/wineserver" -k 2>/dev/null || true; rm -rf "$tmp"' EXIT
 wait_until 30 managed_by_wm || fail "openbox did not start"
 
 emu="$tmp/emu"
@@ -31,7 +31,7 @@ foreign_windows() {
     name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
     case "$name" in "" | "Vorn Front-End 2.03" | Openbox) ;; *) echo "window \"$name\"" ;; esac
   done
-  xdotool search --onlyvisible --class '\.exe$' 2>/dev/null | sed 's/^/a window of class .exe: /'
+  xdotool search --onlyvisible --class '\.exe$' 2>/dev/null | sed 's/^/a window of class .exe: /' || true
 }
 
 "$vornfe" 2>"$tmp/terminal.txt" & pid=$!
