@@ -58,16 +58,19 @@ program="$tmp/root/usr/bin/vornfe"
 [ -x "$program" ] || fail "the package holds no usr/bin/vornfe"
 readelf -S "$program" | grep -qE '\.debug_|\.symtab' && fail "the packaged program is not stripped"
 "$program" --version | grep -qx 'vornfe 2.03' || fail "the packaged program does not run"
-# Installed and removed by dpkg in a root of its own: nothing is left but dpkg's records.
+# Installed and removed by dpkg in a root of its own: nothing is left but
+# dpkg's records and another program's file that was there before.
 dpkgroot="$tmp/dpkgroot"
-mkdir -p "$dpkgroot/var/lib/dpkg/info" "$dpkgroot/var/lib/dpkg/updates" "$dpkgroot/usr/bin" "$dpkgroot/usr/share/doc"
+mkdir -p "$dpkgroot/var/lib/dpkg/info" "$dpkgroot/var/lib/dpkg/updates" "$dpkgroot/usr/share/doc/other"
 touch "$dpkgroot/var/lib/dpkg/status"
+echo keep > "$dpkgroot/usr/share/doc/other/keep.txt"
 dpkg --root="$dpkgroot" --force-depends --force-script-chrootless --force-not-root -i "$deb" >/dev/null 2>&1 \
   || fail "dpkg could not install the package into a private root"
 [ -x "$dpkgroot/usr/bin/vornfe" ] || fail "dpkg -i installed no usr/bin/vornfe"
 dpkg --root="$dpkgroot" --force-script-chrootless --force-not-root -r vornfe >/dev/null 2>&1 || fail "dpkg -r failed"
 left=$(cd "$dpkgroot" && find . -mindepth 1 -not -path './var/*' | sort | tr '\n' ' ')
-[ "$left" = "./usr ./usr/bin ./usr/share ./usr/share/doc ./var " ] || fail "dpkg -r left: $left"
+[ "$left" = "./usr ./usr/share ./usr/share/doc ./usr/share/doc/other ./usr/share/doc/other/keep.txt ./var " ] \
+  || fail "dpkg -r left: $left"
 lintian --fail-on error --suppress-tags binary-without-manpage "$deb" >"$tmp/lintian.txt" 2>&1 \
   || fail "lintian found errors: $(cat "$tmp/lintian.txt")"
 echo "PASS"
