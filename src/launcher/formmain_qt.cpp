@@ -158,11 +158,13 @@ void FormMain::ConnectSession() {
       credits_[0]->setText(Q(session_->CreditLine()));
       return;
     }
-    // Two lines fit: the folder is shortened in its middle when it is long.
+    // Two lines fit: each is kept to the label's width, the folder shortened in its middle.
     const WinePrefixWait note = WinePrefixWaitNote(prefix);
-    const QString folder = QFontMetrics(credits_[0]->font())
-                               .elidedText(Q(note.folder), Qt::ElideMiddle, credits_[0]->contentsRect().width());
-    credits_[0]->setText(Q(note.headline) + QLatin1Char('\n') + folder);
+    const QFontMetrics metrics(credits_[0]->font());
+    const int width = credits_[0]->contentsRect().width();
+    const QString lead = Q(note.folderLead);
+    credits_[0]->setText(metrics.elidedText(Q(note.headline), Qt::ElideRight, width) + QLatin1Char('\n') + lead +
+                         metrics.elidedText(Q(prefix), Qt::ElideMiddle, width - metrics.horizontalAdvance(lead)));
   });
   connect(session_, &LauncherSession::CloseRequested, this, &FormMain::close);
   // Arcade mode decodes its own pictures; the covered window's wait for its return.

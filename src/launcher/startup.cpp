@@ -149,7 +149,7 @@ std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPa
 WinePrefixWait WinePrefixWaitNote(const std::string& prefix) {
   return {"Preparing Wine for its first start… Wine is setting up its folder " + prefix +
               " (about 700 MB). This happens once; the game starts when Wine is ready.",
-          "Preparing Wine for its first start… (once)", "Wine's folder: " + prefix};
+          "Preparing Wine for its first start…", "Made once, in "};
 }
 
 GameList ListedGames(const std::string& appPath, const SettingsStore& store) {

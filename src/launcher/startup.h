@@ -96,12 +96,13 @@ std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPa
 // still gets the game started, to fail or run as it may.
 inline constexpr int kWinePrefixWaitLimitMs = 5 * 60 * 1000;
 // What the launcher shows while "Play" waits for it: the whole note (arcade
-// mode's message), and its two lines for the main window's line under the
-// list, where the folder line may be shortened to fit.
+// mode's message), and two lines for the main window's line under the list:
+// the headline, and `folderLead` followed by the prefix, which may be
+// shortened to fit.
 struct WinePrefixWait {
   std::string whole;
   std::string headline;
-  std::string folder;
+  std::string folderLead;
 };
 WinePrefixWait WinePrefixWaitNote(const std::string& prefix);
 

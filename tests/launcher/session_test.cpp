@@ -335,9 +335,10 @@ TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheG
   // Under the list: the headline, then the folder, shortened to fit when long.
   const QStringList lines = line->text().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 2) << S(line->text());
-  EXPECT_EQ(S(lines[0]), "Preparing Wine for its first start… (once)");
-  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Wine's folder: "))) << S(lines[1]);
-  EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(lines[1]), line->contentsRect().width()) << S(lines[1]);
+  EXPECT_EQ(S(lines[0]), "Preparing Wine for its first start…");
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Made once, in /"))) << S(lines[1]);
+  for (const QString& l : lines)
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(l), line->contentsRect().width()) << S(l);
   EXPECT_TRUE(session.Launching());
   EXPECT_FALSE(std::filesystem::exists(dir / "args.txt")) << "started before Wine was ready";
   session.Launch();  // a second press while waiting starts nothing more
