@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -150,6 +151,21 @@ void FormMain::ConnectSession() {
     cmbGames_->setFocus();  // where start-up put it while the list was disabled
   });
   connect(session_, &LauncherSession::LaunchStarting, tmrImages_, &QTimer::stop);
+  // The line under the list says what "Play" waits for while it waits.
+  connect(session_, &LauncherSession::WaitNoteChanged, this, [this] {
+    const std::string& prefix = session_->WaitingForWinePrefix();
+    if (prefix.empty()) {
+      credits_[0]->setText(Q(session_->CreditLine()));
+      return;
+    }
+    // Two lines fit: each is kept to the label's width, the folder shortened in its middle.
+    const WinePrefixWait note = WinePrefixWaitNote(prefix);
+    const QFontMetrics metrics(credits_[0]->font());
+    const int width = credits_[0]->contentsRect().width();
+    const QString lead = Q(note.folderLead);
+    credits_[0]->setText(metrics.elidedText(Q(note.headline), Qt::ElideRight, width) + QLatin1Char('\n') + lead +
+                         metrics.elidedText(Q(prefix), Qt::ElideMiddle, width - metrics.horizontalAdvance(lead)));
+  });
   connect(session_, &LauncherSession::CloseRequested, this, &FormMain::close);
   // Arcade mode decodes its own pictures; the covered window's wait for its return.
   connect(session_, &LauncherSession::ArcadeOpened, this, [this] { loader_->Hold(true); });

@@ -193,6 +193,11 @@ int LaunchGame(Job& job, int number, const std::string& recordsFile) {
     return 1;
   }
   const LaunchState& state = *plan.state;
+  // A new Wine prefix is made quietly first, as "Play" in the window does.
+  if (const std::string prefix = WinePrefixToWaitFor(appPath, *job.store); !prefix.empty()) {
+    Print(stdout, WinePrefixWaitNote(prefix).whole);
+    if (auto making = MakeWinePrefixFor(appPath, *job.store)) making->WaitFor(kWinePrefixWaitLimitMs);
+  }
   // Play time runs from the emulator's start: the wait for its output begins there.
   std::optional<long long> startedAt;
   LaunchResult result = RunStoredLaunch(state, [&startedAt](int ms, const ProgramEnded& ended) {

@@ -68,6 +68,9 @@ LauncherSession::LauncherSession(SettingsStore& store, std::string programFolder
   tmrEndGrace_->setSingleShot(true);
   tmrEndGrace_->setInterval(kQuitGraceMs);
   connect(tmrEndGrace_, &QTimer::timeout, this, &LauncherSession::OnEndGraceOver);
+  tmrWinePrefix_ = new QTimer(this);
+  tmrWinePrefix_->setInterval(250);
+  connect(tmrWinePrefix_, &QTimer::timeout, this, &LauncherSession::OnWinePrefixTick);
   tmrEmulator_ = new QTimer(this);
   tmrEmulator_->setInterval(kEmulatorWatchMs);
   connect(tmrEmulator_, &QTimer::timeout, this, &LauncherSession::OnEmulatorWatchTick);
@@ -120,7 +123,7 @@ bool LauncherSession::AskForEmulatorFolder() {
 std::string LauncherSession::CreditLine() const {
   // Without an emulator there is no release to credit: the line says where
   // none was found and how to choose the folder.
-  return emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(appPath_);
+  return emulatorFound_ ? EmulatorCredit(vornVer_) : NoEmulatorLine(store_, appPath_, commandLineFolder_.has_value());
 }
 
 void LauncherSession::LoadEmulatorFolder(bool listInBackground) {
@@ -169,7 +172,8 @@ void LauncherSession::LoadEmulatorFolder(bool listInBackground) {
   trainerVisible_ = TrainerAvailable(appPath_, vornVer_);
   emit FolderLoaded();
 
-  WarmUpWine(appPath_, store_);
+  winePrefix_ = WinePrefixToWaitFor(appPath_, store_);
+  winePrefixMaking_ = WarmUpWine(appPath_, store_);
 }
 
 void LauncherSession::LoadStoredSwitches() {
@@ -307,17 +311,65 @@ void LauncherSession::PauseForLock(int ms) {
 
 void LauncherSession::Launch() {
   if (selected_ < 0 || launching_) return;  // an empty list has no game to start
+  launching_ = true;
+  emit LaunchStarting();
   const std::string gameText = SelectedText();
+  // A Windows emulator's first start waits for Wine to make its prefix
+  // (tens of seconds): said at once, and waited for on a timer.
+  if (!winePrefixMaking_ || winePrefixMaking_->WaitFor(0)) {
+    winePrefix_ = WinePrefixToWaitFor(appPath_, store_);
+    winePrefixMaking_ = winePrefix_.empty() ? nullptr : MakeWinePrefixFor(appPath_, store_);
+  }
+  if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0)) {
+    waitingGame_ = gameText;
+    waitingFolder_ = appPath_;
+    waitingPrefix_ = winePrefix_;
+    waitNote_ = WinePrefixWaitNote(winePrefix_).whole;
+    emit WaitNoteChanged();
+    if (ArcadeShown()) Message(brand::kMainCaption, waitNote_);
+    winePrefixClock_.start();
+    tmrWinePrefix_->start();
+    return;
+  }
+  LaunchNow(gameText);
+}
+
+void LauncherSession::OnWinePrefixTick() {
+  if (winePrefixMaking_ && !winePrefixMaking_->WaitFor(0) && winePrefixClock_.elapsed() < kWinePrefixWaitLimitMs)
+    return;
+  tmrWinePrefix_->stop();
+  winePrefixMaking_.reset();
+  waitNote_.clear();
+  waitingPrefix_.clear();
+  emit WaitNoteChanged();
+  // Arcade mode's note is over too, unless the user has closed it already.
+  if (ArcadeShown() && arcade_->MessageShown()) arcade_->Act(PadAction::Back);
+  // Another folder chosen meanwhile: its list holds other games.
+  if (waitingFolder_ != appPath_) {
+    launching_ = false;
+    return;
+  }
+  LaunchNow(waitingGame_);
+}
+
+void LauncherSession::LaunchNow(const std::string& gameText) {
   LaunchState state;
   LaunchResult result = StartGame(gameText, &state);
   FinishLaunch(state, result);
 }
 
 LaunchResult LauncherSession::StartGame(const std::string& gameText, LaunchState* state) {
-  launching_ = true;
-  emit LaunchStarting();
-  // Both callers select the game first: its key is the selected entry's.
-  const std::string key = KeyAt(selected_);
+  if (!launching_) {  // "Play" has said so already
+    launching_ = true;
+    emit LaunchStarting();
+  }
+  // The game's own entry: the selection may have moved during a wait for Wine.
+  int position = selected_;
+  if (position < 0 || position >= static_cast<int>(texts_.size()) || texts_[static_cast<std::size_t>(position)] != gameText) {
+    const auto at = std::find(texts_.begin(), texts_.end(), gameText);
+    position = at == texts_.end() ? -1 : static_cast<int>(at - texts_.begin());
+  }
+  const std::string key = KeyAt(position);
   *state = LaunchState{appPath_, gameText, gameSetting_, renderer_, ReadWineSettings(store_)};
   QApplication::setOverrideCursor(Qt::WaitCursor);  // the wait for the first output blocks the window
   // Play time runs from the emulator's start: the wait for its output begins there.
@@ -476,9 +528,9 @@ HandOverReply LauncherSession::TakeHandOver(const HandOverRequest& request) {
     if (state == platform::InstanceLock::HeldElsewhere) return {false, LaunchBusyMessage(appPath_)};
   }
   // "Play" follows what start-up found, as the button does.
-  HandOverLaunch decision = DecideHandOverLaunch(texts_, request.gameNumber, appPath_,
-                                                 emulatorFound_ ? std::string() : NoEmulatorLine(appPath_),
-                                                 QApplication::activeModalWidget() != nullptr);
+  HandOverLaunch decision =
+      DecideHandOverLaunch(texts_, request.gameNumber, appPath_, emulatorFound_ ? std::string() : CreditLine(),
+                           QApplication::activeModalWidget() != nullptr);
   if (!decision.position) return decision.reply;
   Select(*decision.position);
   // The game named, not whatever is selected by the time the launch runs;
@@ -706,7 +758,7 @@ std::string LauncherSession::EmptyListReason() const {
   if (texts_.empty()) {
     if (ListBusy()) return {};
     if (emptyNote_) return *emptyNote_;
-    if (!emulatorFound_) return NoEmulatorLine(appPath_);
+    if (!emulatorFound_) return CreditLine();
     return "The game list for " + appPath_ + " is empty.";
   }
   if (collection_ == Collection::Favourites) return "No favourites yet for " + appPath_ + ".";

@@ -98,6 +98,11 @@ class LauncherSession : public QObject, public ArcadeHost {
   // --- Actions ---
   void Launch();
   bool Launching() const { return launching_; }
+  // What "Play" waits for before it can start the game (Wine making its
+  // prefix), while it waits; empty otherwise.
+  const std::string& WaitNote() const { return waitNote_; }
+  // The Wine prefix it waits for, while it waits; empty otherwise.
+  const std::string& WaitingForWinePrefix() const { return waitingPrefix_; }
   // The picture the main window shows: the background window's default.
   void NoteShownPicture(const std::string& path) { shownPicture_ = path; }
   HandOverReply TakeHandOver(const HandOverRequest& request);
@@ -159,6 +164,7 @@ class LauncherSession : public QObject, public ArcadeHost {
   void SwitchesChanged();
   void FolderLoaded();              // credit line, renderers, trainer
   void LaunchStarting();
+  void WaitNoteChanged();
   void CloseRequested();            // "&Close" after "Play", or Quit in arcade mode
   void ArcadeOpened();              // arcade mode covers the main window
   void ArcadeLeft();                // the main window comes forward
@@ -177,6 +183,8 @@ class LauncherSession : public QObject, public ArcadeHost {
   void FinishLaunch(const LaunchState& state, const LaunchResult& result);
   void AfterLaunchStarted(const LaunchResult& result, const std::string& gameText, const std::string& key,
                           long long startedAt);
+  void LaunchNow(const std::string& gameText);
+  void OnWinePrefixTick();
   void PauseForLock(int ms);
   std::vector<int> CollectionPositions() const;  // into texts_
   std::string KeyAt(int position) const;  // the records' key of texts_[position]
@@ -211,6 +219,13 @@ class LauncherSession : public QObject, public ArcadeHost {
   int slideIntervalMs_ = 5000;
 
   bool launching_ = false;
+  // Wine making its prefix (the warm-up's or Play's), the prefix, and the
+  // game and folder Play waits with.
+  std::shared_ptr<platform::ProgramEnd> winePrefixMaking_;
+  std::string winePrefix_;
+  std::string waitingGame_, waitingFolder_, waitNote_, waitingPrefix_;
+  QTimer* tmrWinePrefix_ = nullptr;
+  QElapsedTimer winePrefixClock_;
   OutputWatch outputWatch_;
   QElapsedTimer outputClock_;
   QTimer* tmrOutput_ = nullptr;

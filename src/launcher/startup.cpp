@@ -102,6 +102,11 @@ std::string NoEmulatorLine(const std::string& appPath) {
   return what + ": File > Emulator Folder...";
 }
 
+std::string NoEmulatorLine(const SettingsStore& store, const std::string& appPath, bool folderGiven) {
+  if (NoFolderChosenYet(store, appPath, folderGiven)) return "No emulator folder chosen yet: File > Emulator Folder...";
+  return NoEmulatorLine(appPath);
+}
+
 std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen) {
   if (chosen.empty()) return std::nullopt;
   std::string appPath = AsAppPath(chosen);
@@ -110,11 +115,41 @@ std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::
   return appPath;
 }
 
-void WarmUpWine(const std::string& appPath, const SettingsStore& store) {
+namespace {
+
+// The emulator's program when it runs through Wine; else empty.
+std::string WineProgram(const std::string& appPath) {
   const std::string program = ResolvePath(appPath + emu::kProgram);
-  if (!HoldsEmulator(appPath) || !platform::RunsThroughWine(program)) return;
+  return HoldsEmulator(appPath) && platform::RunsThroughWine(program) ? program : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<platform::ProgramEnd> WarmUpWine(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = WineProgram(appPath);
+  if (program.empty()) return nullptr;
   WineSettings wine = ReadWineSettings(store);
-  platform::StartWineServer(wine.command, wine.prefix, program);
+  return platform::StartWineServer(wine.command, wine.prefix, program, ResolvePath(appPath + emu::kOutputFile));
+}
+
+std::string WinePrefixToWaitFor(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = WineProgram(appPath);
+  if (program.empty()) return {};
+  WineSettings wine = ReadWineSettings(store);
+  return platform::WinePrefixToMake(wine.command, wine.prefix, program);
+}
+
+std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPath, const SettingsStore& store) {
+  const std::string program = WineProgram(appPath);
+  if (program.empty()) return nullptr;
+  WineSettings wine = ReadWineSettings(store);
+  return platform::MakeWinePrefix(wine.command, wine.prefix, program, ResolvePath(appPath + emu::kOutputFile));
+}
+
+WinePrefixWait WinePrefixWaitNote(const std::string& prefix) {
+  return {"Preparing Wine for its first start… Wine is setting up its folder " + prefix +
+              " (about 700 MB). This happens once; the game starts when Wine is ready.",
+          "Preparing Wine for its first start…", "Made once, in "};
 }
 
 GameList ListedGames(const std::string& appPath, const SettingsStore& store) {

@@ -1,11 +1,13 @@
 #pragma once
 // The main window's start-up and shut-down decisions, kept out of the form.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/detection.h"
+#include "common/platform/platform.h"
 #include "common/preferences.h"
 #include "common/settings_store.h"
 #include "launcher/catalogue.h"
@@ -73,6 +75,9 @@ std::string NoEmulatorOnCommandLine(const std::string& appPath);
 // The line the window shows in place of the emulator's release while none
 // is found, pointing at the menu entry that chooses the folder.
 std::string NoEmulatorLine(const std::string& appPath);
+// The same at start-up, where AppPath may still be the program's own folder
+// that nobody chose (cancelled on the first start): that one is not named.
+std::string NoEmulatorLine(const SettingsStore& store, const std::string& appPath, bool folderGiven);
 // The folder chooser's prompt, and what a chosen folder does: when it holds
 // the emulator it becomes "Settings"/"AppPath" and its AppPath is returned;
 // otherwise nothing is stored.
@@ -80,8 +85,26 @@ inline constexpr char kEmulatorFolderPrompt[] = "Choose the folder that holds Vo
 std::optional<std::string> AdoptEmulatorFolder(SettingsStore& store, const std::string& chosen);
 // On Linux a Windows "Vorn.exe" runs through Wine: its server (and a new
 // prefix) is started in the background now, so the first launch does not
-// wait for it.
-void WarmUpWine(const std::string& appPath, const SettingsStore& store);
+// wait for it. The prefix's making, when it was started, to wait on.
+std::shared_ptr<platform::ProgramEnd> WarmUpWine(const std::string& appPath, const SettingsStore& store);
+// The Wine prefix "Play" has to wait for, not made yet for the emulator in
+// `appPath`; empty when there is none (no Wine, or made).
+std::string WinePrefixToWaitFor(const std::string& appPath, const SettingsStore& store);
+// Starts making it, as the warm-up does; Wine's messages go to the output file.
+std::shared_ptr<platform::ProgramEnd> MakeWinePrefixFor(const std::string& appPath, const SettingsStore& store);
+// "Play" waits no longer than this for it: a Wine that hangs making it
+// still gets the game started, to fail or run as it may.
+inline constexpr int kWinePrefixWaitLimitMs = 5 * 60 * 1000;
+// What the launcher shows while "Play" waits for it: the whole note (arcade
+// mode's message), and two lines for the main window's line under the list:
+// the headline, and `folderLead` followed by the prefix, which may be
+// shortened to fit.
+struct WinePrefixWait {
+  std::string whole;
+  std::string headline;
+  std::string folderLead;
+};
+WinePrefixWait WinePrefixWaitNote(const std::string& prefix);
 
 // The game list the window shows for this folder and store.
 GameList ListedGames(const std::string& appPath, const SettingsStore& store);

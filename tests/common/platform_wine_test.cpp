@@ -8,6 +8,9 @@ TEST(PosixWine, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: Windows programs run
 #else
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -90,11 +93,14 @@ TEST(WineStart, ServerWarmUpCreatesANewPrefixAndKeepsAnExistingOnesServerRunning
   WriteBytes(dir / "Vorn.exe", PeHead(0x14c));
   FakeProgram(bin / "wine", dir / "wine.txt");
   FakeProgram(bin / "wineserver", dir / "wineserver.txt");
-  platform::StartWineServer(bin / "wine", dir / "new-prefix", dir / "Vorn.exe");
-  EXPECT_EQ(WaitForLine(dir / "wine.txt"), "wineboot\nprefix=" + (dir / "new-prefix") + "\n");
+  auto making = platform::StartWineServer(bin / "wine", dir / "new-prefix", dir / "Vorn.exe", dir / "output.txt");
+  ASSERT_TRUE(making && making->WaitFor(10000));
+  EXPECT_EQ(ReadBytes(dir / "wine.txt"), "wineboot\n--init\nprefix=" + (dir / "new-prefix") + "\n");
+  EXPECT_EQ(ReadBytes(dir / "wineserver.txt"), "-w\nprefix=" + (dir / "new-prefix") + "\n");
 
-  std::filesystem::create_directories(dir / "old-prefix");
-  platform::StartWineServer(bin / "wine", dir / "old-prefix", dir / "Vorn.exe");
+  std::filesystem::remove(dir / "wineserver.txt");
+  WriteBytes(dir / "old-prefix/.update-timestamp", "disable\n");
+  platform::StartWineServer(bin / "wine", dir / "old-prefix", dir / "Vorn.exe", dir / "output.txt");
   EXPECT_EQ(WaitForLine(dir / "wineserver.txt"), "-p600\nprefix=" + (dir / "old-prefix") + "\n");
 }
 
@@ -108,12 +114,97 @@ TEST(WineStart, NoWarmUpForAProgramThatWineCannotRun) {
   WriteBytes(dir / "Vorn64.exe", PeHead(0x8664));
   ASSERT_EQ(platform::WineBitness(wine / "bin/wine"), platform::WineBits::Only64);
 
-  platform::StartWineServer(wine / "bin/wine", dir / "prefix", dir / "Vorn64.exe");
-  EXPECT_EQ(WaitForLine(dir / "wine.txt"), "wineboot\nprefix=" + (dir / "prefix") + "\n");
+  platform::StartWineServer(wine / "bin/wine", dir / "prefix", dir / "Vorn64.exe", dir / "output.txt");
+  EXPECT_EQ(WaitForLine(dir / "wine.txt"), "wineboot\n--init\nprefix=" + (dir / "prefix") + "\n");
   std::filesystem::remove(dir / "wine.txt");
-  platform::StartWineServer(wine / "bin/wine", dir / "prefix", dir / "Vorn32.exe");
+  platform::StartWineServer(wine / "bin/wine", dir / "prefix", dir / "Vorn32.exe", dir / "output.txt");
   usleep(300000);
   EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt")) << "Wine was started for a program it cannot run";
+}
+
+// A new prefix is made with no window or prompt of Wine's: no display for
+// wineboot (its "being updated" dialog has no switch), the Mono and Gecko
+// installers off; what Wine says lands in the output file after what was
+// there, and its server is waited for only once wineboot has ended.
+TEST(WinePrefix, IsMadeQuietlyWithWinesWordsInTheOutputFileThenItsServerIsWaitedFor) {
+  TempDir dir, bin;
+  WriteBytes(dir / "Vorn.exe", PeHead(0x8664));
+  WriteBytes(dir / "output.txt", "an earlier run\n");
+  WriteBytes(bin / "wine",
+             "#!/bin/sh\n"
+             "printf '%s\\n' \"$@\" \"display=${DISPLAY-unset}\" \"wayland=${WAYLAND_DISPLAY-unset}\" "
+             "\"overrides=$WINEDLLOVERRIDES\" \"debug=$WINEDEBUG\" \"prefix=$WINEPREFIX\" > \"" + dir / "boot.txt" + "\"\n"
+             "echo '0048:err:ole:StdMarshalImpl_MarshalInterface Failed' >&2\n"
+             "sleep 0.3\n"
+             "echo \"wine: configuration in '$WINEPREFIX' has been updated.\"\n"
+             "mkdir -p \"$WINEPREFIX\" && echo disable > \"$WINEPREFIX/.update-timestamp\"\n");
+  WriteBytes(bin / "wineserver", "#!/bin/sh\n"
+                                 "test -e \"$WINEPREFIX/.update-timestamp\" && made=after-wineboot\n"
+                                 "printf '%s\\n' \"$@\" \"$made\" > \"" + dir / "server.txt" + "\"\n");
+  for (const char* name : {"wine", "wineserver"})
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+  ScopedEnv display("DISPLAY", ":7"), wayland("WAYLAND_DISPLAY", "wayland-0"), overrides("WINEDLLOVERRIDES", "d3d9=n");
+  ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+
+  EXPECT_EQ(platform::WinePrefixToMake("wine", dir / "prefix", dir / "Vorn.exe"), dir / "prefix");
+  auto making = platform::MakeWinePrefix("wine", dir / "prefix", dir / "Vorn.exe", dir / "output.txt");
+  ASSERT_TRUE(making);
+  ASSERT_TRUE(making->WaitFor(10000));
+  EXPECT_EQ(ReadBytes(dir / "boot.txt"), "wineboot\n--init\ndisplay=unset\nwayland=unset\noverrides=mscoree,mshtml=\n"
+                                         "debug=-all\nprefix=" + (dir / "prefix") + "\n");
+  EXPECT_EQ(ReadBytes(dir / "server.txt"), "-w\nafter-wineboot\n");
+  EXPECT_EQ(ReadBytes(dir / "output.txt"), "an earlier run\n0048:err:ole:StdMarshalImpl_MarshalInterface Failed\n"
+                                           "wine: configuration in '" + (dir / "prefix") + "' has been updated.\n");
+  // Made: nothing more to make, and nothing is started for it.
+  EXPECT_EQ(platform::WinePrefixToMake("wine", dir / "prefix", dir / "Vorn.exe"), "");
+  EXPECT_FALSE(platform::MakeWinePrefix("wine", dir / "prefix", dir / "Vorn.exe", dir / "output.txt"));
+}
+
+// Wine writes ".update-timestamp" with the time of the wine.inf it set the
+// prefix up from; any other prefix is set up again, in a window of Wine's.
+TEST(WinePrefix, IsMadeOnlyWhenStampedFromThisWinesWineInf) {
+  TempDir wine, dir;
+  WriteBytes(wine / "bin/wine", "#!/bin/sh\n");
+  std::filesystem::permissions(wine / "bin/wine", std::filesystem::perms::owner_all);
+  WriteBytes(wine / "share/wine/wine.inf", "[Version]\n");
+  const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(wine / "share/wine/wine.inf", when);
+  struct stat st {};
+  ASSERT_EQ(stat((wine / "share/wine/wine.inf").c_str(), &st), 0);
+  const std::string mtime = std::to_string(static_cast<long long>(st.st_mtime));
+  const struct {
+    const char* stamp;  // null: none
+    bool ready;
+  } cases[] = {{nullptr, false}, {"", false}, {"12345", false}, {"disable", true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir / "p");
+    std::filesystem::create_directories(dir / "p/drive_c");
+    if (c.stamp) WriteBytes(dir / "p/.update-timestamp", std::string(c.stamp) + "\n");
+    EXPECT_EQ(platform::WinePrefixReady(wine / "bin/wine", dir / "p"), c.ready) << (c.stamp ? c.stamp : "none");
+  }
+  WriteBytes(dir / "p/.update-timestamp", mtime + "\n");
+  EXPECT_TRUE(platform::WinePrefixReady(wine / "bin/wine", dir / "p"));
+  // Debian's loader in lib/wine finds the same wine.inf.
+  WriteBytes(wine / "lib/wine/wine64", kElf64);
+  EXPECT_TRUE(platform::WinePrefixReady(wine / "lib/wine/wine64", dir / "p"));
+  WriteBytes(dir / "p/.update-timestamp", "12345\n");
+  EXPECT_FALSE(platform::WinePrefixReady(wine / "lib/wine/wine64", dir / "p"));
+  // No wine.inf to compare with: a stamped prefix is taken as made.
+  std::filesystem::remove(wine / "share/wine/wine.inf");
+  EXPECT_TRUE(platform::WinePrefixReady(wine / "bin/wine", dir / "p"));
+
+  // Which prefix: the setting, else WINEPREFIX, else ~/.wine.
+  ScopedEnv home("HOME", dir.path().string());
+  {
+    ScopedEnv prefix("WINEPREFIX", dir / "env-prefix");
+    EXPECT_EQ(platform::WinePrefixFolder(dir / "set"), dir / "set");
+    EXPECT_EQ(platform::WinePrefixFolder(""), dir / "env-prefix");
+  }
+  ScopedEnv noPrefix("WINEPREFIX", "");
+  EXPECT_EQ(platform::WinePrefixFolder(""), dir / ".wine");
+  // Only a Windows program waits for a prefix.
+  WriteBytes(dir / "linux-vorn", "#!/bin/sh\n");
+  EXPECT_EQ(platform::WinePrefixToMake(wine / "bin/wine", dir / "none", dir / "linux-vorn"), "");
 }
 
 TEST(WineStart, OnlyAWindowsProgramRunsThroughWine) {

@@ -3,6 +3,7 @@
 # builds it), then `cmake --install` into a temporary prefix, each installed
 # file accepted by its validator; then `cpack`'s .deb: relations that install
 # on a 64-bit-only system, a stripped program, and lintian without an error.
+# Both ways of removing (the README's commands, dpkg -r) leave nothing.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build="$1"
@@ -31,6 +32,19 @@ grep -qx 'Exec=vornfe' "$prefix/share/applications/$id.desktop" || fail "Exec is
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "Icon is not the installed icon"
 grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the icon is not an SVG"
 
+# The README's uninstall leaves nothing of ours, and what was there before
+# (another program's file, the prefix's own bin and share) stays.
+mkdir -p "$prefix/share/doc/other"
+echo keep > "$prefix/share/doc/other/keep.txt"
+readme="$(dirname "$0")/../../README.md"
+uninstall=$(awk '/so this removes it again/ { found = 1 } found && /^    / { print substr($0, 5); go = 1; next }
+                 go { exit }' "$readme")
+[ -n "$uninstall" ] || fail "the README's uninstall commands were not found"
+(cd "$build/.." && bash -euo pipefail -c "${uninstall//build-demo/$build}") || fail "the README's uninstall failed"
+left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./bin ./share ./share/doc ./share/doc/other ./share/doc/other/keep.txt " ] \
+  || fail "the README's uninstall left: $left"
+
 # The package.
 (cd "$tmp" && cpack -G DEB -B "$tmp/pkg" --config "$build/CPackConfig.cmake" >/dev/null) || fail "cpack failed"
 deb=$(ls "$tmp"/pkg/*.deb)
@@ -44,6 +58,19 @@ program="$tmp/root/usr/bin/vornfe"
 [ -x "$program" ] || fail "the package holds no usr/bin/vornfe"
 readelf -S "$program" | grep -qE '\.debug_|\.symtab' && fail "the packaged program is not stripped"
 "$program" --version | grep -qx 'vornfe 2.03' || fail "the packaged program does not run"
+# Installed and removed by dpkg in a root of its own: nothing is left but
+# dpkg's records and another program's file that was there before.
+dpkgroot="$tmp/dpkgroot"
+mkdir -p "$dpkgroot/var/lib/dpkg/info" "$dpkgroot/var/lib/dpkg/updates" "$dpkgroot/usr/share/doc/other"
+touch "$dpkgroot/var/lib/dpkg/status"
+echo keep > "$dpkgroot/usr/share/doc/other/keep.txt"
+dpkg --root="$dpkgroot" --force-depends --force-script-chrootless --force-not-root -i "$deb" >/dev/null 2>&1 \
+  || fail "dpkg could not install the package into a private root"
+[ -x "$dpkgroot/usr/bin/vornfe" ] || fail "dpkg -i installed no usr/bin/vornfe"
+dpkg --root="$dpkgroot" --force-script-chrootless --force-not-root -r vornfe >/dev/null 2>&1 || fail "dpkg -r failed"
+left=$(cd "$dpkgroot" && find . -mindepth 1 -not -path './var/*' | sort | tr '\n' ' ')
+[ "$left" = "./usr ./usr/share ./usr/share/doc ./usr/share/doc/other ./usr/share/doc/other/keep.txt ./var " ] \
+  || fail "dpkg -r left: $left"
 lintian --fail-on error --suppress-tags binary-without-manpage "$deb" >"$tmp/lintian.txt" 2>&1 \
   || fail "lintian found errors: $(cat "$tmp/lintian.txt")"
 echo "PASS"

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,6 +107,12 @@ TEST(EmulatorFolder, StartUpWithoutTheEmulatorAsksForItsFolder) {
       EXPECT_EQ(w.form.AppPath(), own.App()) << c.what;
       EXPECT_EQ(w.store.Get("Settings", "AppPath").has_value(), c.stored) << c.what;
       EXPECT_EQ(w.form.VornVer(), "0.9") << c.what;
+      // The line under the list names a folder only when one was chosen.
+      const std::string ownFolder = own.App().substr(0, own.App().size() - 1);
+      EXPECT_EQ(S(test::Find<QLabel>(&w.form, "lblCredits(0)")->text()),
+                c.stored ? "No Vorn.exe in " + ownFolder + ": File > Emulator Folder..."
+                         : "No emulator folder chosen yet: File > Emulator Folder...")
+          << c.what;
     }
     // Nothing is written into a folder without the emulator.
     EXPECT_TRUE(FolderIsEmpty(own)) << c.what;

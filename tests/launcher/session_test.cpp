@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 
 #include "arcade/formarcade_qt.h"
 #include "common/platform/platform.h"
+#include "common/preferences.h"
 #include "common/qtext_qt.h"
 #include "common/settings_qt.h"
 #include "formkit/fake_desktop.h"
@@ -465,6 +468,95 @@ TEST(LauncherSession, ArcadeModeIsInFrontAgainWhenTheEmulatorEnds) {
   EXPECT_TRUE(arcade->isVisible());
   EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == arcade; }, 2000));
 }
+
+#ifndef _WIN32
+// A Windows emulator's first "Play" on Linux waits for Wine to make its
+// prefix: the window says so at once and stays live, and the game starts
+// when Wine is ready; once made, "Play" starts at once.
+// A Windows Vorn.exe and a "wine" that takes a second to make its prefix,
+// then records the emulator's arguments; the store names both.
+void WineThatMakesItsPrefixSlowly(const TempDir& dir, const TempDir& bin, SettingsStore& store) {
+  WriteBytes(dir / "Vorn.exe", "MZ a Windows program");
+  WriteBytes(bin / "wine", "#!/bin/sh\n"
+                           "if [ \"$1\" = wineboot ]; then\n"
+                           "  sleep 1; mkdir -p \"$WINEPREFIX\"; echo disable > \"$WINEPREFIX/.update-timestamp\"; exit 0\n"
+                           "fi\n"
+                           "shift; printf '%s\\n' \"$@\" > args.txt\n");
+  WriteBytes(bin / "wineserver", "#!/bin/sh\n");
+  for (const char* name : {"wine", "wineserver"})
+    std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+  WritePref(store, Pref::WineCommand, bin / "wine");
+  WritePref(store, Pref::WinePrefix, dir / "prefix");
+}
+
+TEST(LauncherSession, FirstPlayThroughWineSaysItWaitsForWinesPrefixAndStartsTheGameWhenReady) {
+  TempDir dir, bin;
+  MemorySettingsStore store;
+  WineThatMakesItsPrefixSlowly(dir, bin, store);
+  test::FakeDesktop desktop;
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();  // starts making the prefix in the background
+  window.show();
+  auto* line = window.findChild<QLabel*>(QStringLiteral("lblCredits(0)"));
+  const QString credit = line->text();
+  LauncherSession& session = window.Session();
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(20);
+
+  session.Select(0);
+  session.Launch();
+  const std::string note = session.WaitNote();
+  EXPECT_NE(note.find("Preparing Wine for its first start"), std::string::npos) << note;
+  EXPECT_NE(note.find(dir / "prefix"), std::string::npos) << note;
+  EXPECT_NE(note.find("once"), std::string::npos) << note;
+  // Under the list: the headline, then the folder, shortened to fit when long.
+  const QStringList lines = line->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2) << S(line->text());
+  EXPECT_EQ(S(lines[0]), "Preparing Wine for its first start…");
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Made once, in /"))) << S(lines[1]);
+  for (const QString& l : lines)
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(l), line->contentsRect().width()) << S(l);
+  EXPECT_TRUE(session.Launching());
+  EXPECT_FALSE(std::filesystem::exists(dir / "args.txt")) << "started before Wine was ready";
+  session.Launch();  // a second press while waiting starts nothing more
+
+  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(dir / "args.txt"); }, 15000));
+  EXPECT_GE(ticks, 20) << "the window was blocked while Wine made its prefix";
+  EXPECT_EQ(test::WaitForLine(dir / "args.txt").substr(0, 2), "1\n");
+  EXPECT_EQ(session.WaitNote(), "");
+  EXPECT_EQ(line->text(), credit);
+  EXPECT_TRUE(desktop.messages.empty()) << S(desktop.messages.front().text);
+
+  std::filesystem::remove(dir / "args.txt");
+  ASSERT_TRUE(test::WaitFor([&] { return !session.Launching(); }, 5000));
+  session.Launch();
+  EXPECT_EQ(session.WaitNote(), "");
+  EXPECT_EQ(test::WaitForLine(dir / "args.txt", 5000).substr(0, 2), "1\n");
+}
+
+// In arcade mode the note is a message read from the sofa; it goes when Wine is ready.
+TEST(LauncherSession, ArcadeModeSaysItWaitsForWineAndTheNoteGoesWhenTheGameStarts) {
+  TempDir dir, bin;
+  MemorySettingsStore store;
+  WineThatMakesItsPrefixSlowly(dir, bin, store);
+  test::FakeDesktop desktop;
+  FormMain window(store, dir.App(), desktop);
+  window.Startup();
+  window.show();
+  window.OpenArcade();
+  FormArcade* arcade = window.Arcade();
+  ASSERT_TRUE(arcade && arcade->isVisible());
+  window.Session().Play();
+  ASSERT_TRUE(arcade->MessageShown());
+  EXPECT_TRUE(arcade->MessageLines().join(QLatin1Char(' ')).contains(QStringLiteral("Preparing Wine for its first start")))
+      << S(arcade->MessageLines().join(QLatin1Char(' ')));
+  ASSERT_TRUE(test::WaitFor([&] { return std::filesystem::exists(dir / "args.txt"); }, 15000));
+  EXPECT_FALSE(arcade->MessageShown());
+  EXPECT_TRUE(desktop.messages.empty()) << S(desktop.messages.front().text);
+}
+#endif
 
 }  // namespace
 }  // namespace vorn

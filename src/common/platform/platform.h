@@ -157,6 +157,11 @@ struct ProgramStart {
   // Where a loader's (Wine's) standard error is written, its own error
   // lines included; empty: inherited. Unused where there is no loader.
   std::string loaderErrorFile{};
+  // Standard error joins standard output in outputFile (a program that is
+  // itself the loader, whose words would otherwise reach our terminal).
+  bool errorsToOutput = false;
+  // Changes to the inherited environment: "NAME=value" sets, "NAME" removes.
+  std::vector<std::string> environment{};
 };
 
 // The end of a started program (on Windows the batch file's shell, which
@@ -206,10 +211,21 @@ std::string DisplayFailure();
 
 // True where this program is started through Wine (a Windows program on Linux).
 bool RunsThroughWine(const std::string& program);
-// Starts Wine's server for the prefix in the background, creating the prefix
-// when it is new, so a later start of `program` does not wait for either.
-// No-op where there is no Wine, or where that Wine cannot run `program`.
-void StartWineServer(const std::string& wineCommand, const std::string& winePrefix, const std::string& program);
+// The Wine prefix a start of `program` would have to make first (its folder,
+// as Wine will name it), where `program` runs through a Wine that can run it
+// and that prefix is not made whole yet; else empty (always on Windows).
+std::string WinePrefixToMake(const std::string& wineCommand, const std::string& winePrefix, const std::string& program);
+// Makes that prefix in the background, with no window or prompt of Wine's;
+// Wine's messages are appended to `outputFile`. What to wait on, null when
+// nothing needs making or nothing could be started.
+std::shared_ptr<ProgramEnd> MakeWinePrefix(const std::string& wineCommand, const std::string& winePrefix,
+                                           const std::string& program, const std::string& outputFile);
+// Starts Wine's server for the prefix in the background, making the prefix
+// first when it is new (as MakeWinePrefix does, its end returned), so a later
+// start of `program` does not wait for either. No-op where there is no Wine,
+// or where that Wine cannot run `program`.
+std::shared_ptr<ProgramEnd> StartWineServer(const std::string& wineCommand, const std::string& winePrefix,
+                                            const std::string& program, const std::string& outputFile);
 
 // The per-user store the system keeps for programs, where it has one: on
 // Windows the registry key HKEY_CURRENT_USER\Software\VB and VBA Program

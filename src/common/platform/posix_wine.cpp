@@ -4,11 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/executable.h"
@@ -181,34 +188,143 @@ bool WineLacksBitsFor(const std::string& wine, const std::string& program) {
   return ReadProgramKind(program) == ProgramKind::Windows32 && WineBitness(wine) == WineBits::Only64;
 }
 
-void StartWineServer(const std::string& wineCommand, const std::string& winePrefix, const std::string& program) {
+std::string WinePrefixFolder(const std::string& winePrefix) {
+  if (!winePrefix.empty()) return winePrefix;
+  const char* env = std::getenv("WINEPREFIX");
+  if (env && *env) return env;
+  const char* home = std::getenv("HOME");
+  return home ? std::string(home) + "/.wine" : std::string();
+}
+
+namespace {
+
+// Where Wine keeps wine.inf: share/wine above the "bin" folder of a wine
+// command, or above the "lib/wine" folder of its loader (Debian's wine64).
+std::optional<fs::path> WineInf(const std::string& wine) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(wine, ec);
+  if (ec) return std::nullopt;
+  for (const fs::path& up : {real.parent_path().parent_path(), real.parent_path().parent_path().parent_path()})
+    if (fs::is_regular_file(up / "share/wine/wine.inf", ec)) return up / "share/wine/wine.inf";
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool WinePrefixReady(const std::string& wine, const std::string& folder) {
+  std::ifstream in(fs::path(folder) / ".update-timestamp");
+  std::string stamp;
+  if (!in || !std::getline(in, stamp)) return false;
+  if (stamp.starts_with("disable")) return true;
+  const auto inf = WineInf(wine);
+  struct stat st {};
+  if (!inf || stat(inf->c_str(), &st) != 0) return true;  // nothing to compare with: made is made
+  return stamp == std::to_string(static_cast<long long>(st.st_mtime));
+}
+
+std::vector<ProgramStart> WinePrefixSteps(const std::string& wine, const std::string& winePrefix,
+                                          const std::string& outputFile) {
+  ProgramStart boot;
+  boot.program = wine;
+  boot.arguments = {"wineboot", "--init"};
+  boot.winePrefix = winePrefix;
+  boot.outputFile = outputFile;
+  boot.appendOutput = true;
+  boot.errorsToOutput = true;
+  boot.environment = {"DISPLAY", "WAYLAND_DISPLAY", "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEDEBUG=-all"};
+  ProgramStart wait = boot;
+  std::string server = FindExecutable(wine.substr(0, wine.rfind('/') + 1) + "wineserver");
+  if (server.empty()) server = FindExecutable("wineserver");
+  if (server.empty()) return {boot};
+  wait.program = server;
+  wait.arguments = {"-w"};
+  wait.environment = {};
+  return {boot, wait};
+}
+
+namespace {
+
+// The steps run one after the other on a thread of their own; ends with the last.
+class PrefixMaking final : public ProgramEnd {
+ public:
+  bool WaitFor(int ms) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return ended_.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [&] { return done_; });
+  }
+  std::optional<std::string> LoaderFailure() override { return std::nullopt; }
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+};
+
+// The Wine that would run `program`, when it can; else empty.
+std::string WineFor(const std::string& wineCommand, const std::string& program) {
+  if (!RunsThroughWine(program)) return {};
   const std::string wine = FindExecutable(wineCommand);
   // A new prefix made for a program that will be refused only shows Wine's
   // own windows and messages.
-  if (wine.empty() || WineLacksBitsFor(wine, program)) return;
-  std::string prefix = winePrefix;
-  if (prefix.empty()) {
-    const char* env = std::getenv("WINEPREFIX");
-    const char* home = std::getenv("HOME");
-    prefix = env && *env ? env : home ? std::string(home) + "/.wine" : std::string();
+  if (wine.empty() || WineLacksBitsFor(wine, program)) return {};
+  return wine;
+}
+
+}  // namespace
+
+std::string WinePrefixToMake(const std::string& wineCommand, const std::string& winePrefix, const std::string& program) {
+  const std::string wine = WineFor(wineCommand, program);
+  if (wine.empty()) return {};
+  const std::string folder = WinePrefixFolder(winePrefix);
+  return folder.empty() || WinePrefixReady(wine, folder) ? std::string() : folder;
+}
+
+std::shared_ptr<ProgramEnd> MakeWinePrefix(const std::string& wineCommand, const std::string& winePrefix,
+                                           const std::string& program, const std::string& outputFile) {
+  if (WinePrefixToMake(wineCommand, winePrefix, program).empty()) return nullptr;
+  const auto steps = WinePrefixSteps(WineFor(wineCommand, program), winePrefix, outputFile);
+  std::shared_ptr<ProgramEnd> first;
+  if (!StartProgram(steps.front(), nullptr, nullptr, &first) || !first) return nullptr;
+  auto making = std::make_shared<PrefixMaking>();
+  try {
+    std::thread([making, first, steps] {
+      first->WaitFor(std::numeric_limits<int>::max());
+      std::shared_ptr<ProgramEnd> next;
+      for (std::size_t i = 1; i < steps.size(); ++i)
+        if (StartProgram(steps[i], nullptr, nullptr, &next) && next) next->WaitFor(std::numeric_limits<int>::max());
+      making->Finish();
+    }).detach();
+  } catch (const std::system_error&) {
+    return first;  // no thread to follow the steps: the first one's end is the best there is
   }
-  struct stat st {};
-  ProgramStart start;
-  start.winePrefix = winePrefix;
-  start.outputFile = "/dev/null";
+  return making;
+}
+
+std::shared_ptr<ProgramEnd> StartWineServer(const std::string& wineCommand, const std::string& winePrefix,
+                                            const std::string& program, const std::string& outputFile) {
+  const std::string wine = WineFor(wineCommand, program);
+  if (wine.empty()) return nullptr;
+  if (!WinePrefixToMake(wineCommand, winePrefix, program).empty())
+    return MakeWinePrefix(wineCommand, winePrefix, program, outputFile);
   std::string server = FindExecutable(wine.substr(0, wine.rfind('/') + 1) + "wineserver");
   if (server.empty()) server = FindExecutable("wineserver");
-  if (!prefix.empty() && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !server.empty()) {
-    // A prefix that exists: its server is kept running for ten minutes after
-    // the last Windows program ends.
-    start.program = server;
-    start.arguments = {"-p600"};
-  } else {
-    // A new prefix: creating it is what takes long; this start does it now.
-    start.program = wine;
-    start.arguments = {"wineboot"};
-  }
+  if (server.empty()) return nullptr;
+  // A prefix that exists: its server is kept running for ten minutes after
+  // the last Windows program ends.
+  ProgramStart start;
+  start.program = server;
+  start.arguments = {"-p600"};
+  start.winePrefix = winePrefix;
+  start.outputFile = "/dev/null";
+  start.errorsToOutput = true;
   StartProgram(start, nullptr);
+  return nullptr;
 }
 
 }  // namespace vorn::platform

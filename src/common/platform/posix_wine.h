@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform/platform.h"
+
 namespace vorn::platform {
 
 // A name without "/" found on the PATH, or an executable path; empty when neither.
@@ -43,5 +45,21 @@ bool WineLacksBitsFor(const std::string& wine, const std::string& program);
 // The "ERROR" text for a 32-bit `program` that the 64-bit-only `wine` cannot
 // run, with the commands that add 32-bit Wine on Debian.
 std::string Only64BitWineReason(const std::string& program, const std::string& wine);
+
+// The prefix folder Wine uses: the setting, else $WINEPREFIX, else ~/.wine.
+std::string WinePrefixFolder(const std::string& winePrefix);
+// Whether Wine has made the prefix whole for this Wine: its last step writes
+// ".update-timestamp" with the time of the wine.inf it installed (found
+// beside `wine`); a prefix without it, or from another wine.inf, is set up
+// again by the next Windows program that starts, in a window of Wine's.
+bool WinePrefixReady(const std::string& wine, const std::string& folder);
+// The steps that make the prefix quietly: "wineboot --init" with no display
+// (its "configuration is being updated" dialog has no switch of its own),
+// without the Mono and Gecko installers (each would ask to download), with
+// debug channels off; then "wineserver -w" waits for that server to end, so
+// the program started next gets one that uses the display. Messages of both
+// are appended to `outputFile`.
+std::vector<ProgramStart> WinePrefixSteps(const std::string& wine, const std::string& winePrefix,
+                                          const std::string& outputFile);
 
 }  // namespace vorn::platform

@@ -498,14 +498,22 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
   // The environment is made before the fork: the child only calls exec.
+  std::vector<std::string> changes = start.environment;
+  if (!start.winePrefix.empty()) changes.push_back("WINEPREFIX=" + start.winePrefix);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (!start.winePrefix.empty() && std::strncmp(*e, "WINEPREFIX=", 11) == 0) continue;
+    const std::string_view entry(*e);
+    const bool changed = std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
+      const std::string_view name = std::string_view(c).substr(0, c.find('='));
+      return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+    });
+    if (changed) continue;
     // Wine and the emulator make sockets there: only a folder of the user's alone is passed on.
-    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) == 0 && !IsPrivateFolder(*e + 16)) continue;
-    env.emplace_back(*e);
+    if (entry.starts_with("XDG_RUNTIME_DIR=") && !IsPrivateFolder(*e + 16)) continue;
+    env.emplace_back(entry);
   }
-  if (!start.winePrefix.empty()) env.push_back("WINEPREFIX=" + start.winePrefix);
+  for (const auto& c : changes)
+    if (c.find('=') != std::string::npos) env.push_back(c);
   std::vector<char*> cenv;
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
@@ -534,6 +542,7 @@ bool StartProgram(const ProgramStart& start, std::string* reason, long* processI
         int out = open(start.outputFile.c_str(), mode, 0644);
         if (out < 0) err = errno;
         else dup2(out, 1);
+        if (out >= 0 && start.errorsToOutput) dup2(out, 2);
       }
       // Without its error file the loader still runs, its words on our terminal.
       if (!errorFile.empty()) {

@@ -785,7 +785,15 @@ std::string DisplayFailure() { return "the desktop cannot be reached"; }
 
 // Windows runs Windows programs itself.
 bool RunsThroughWine(const std::string&) { return false; }
-void StartWineServer(const std::string&, const std::string&, const std::string&) {}
+std::string WinePrefixToMake(const std::string&, const std::string&, const std::string&) { return {}; }
+std::shared_ptr<ProgramEnd> MakeWinePrefix(const std::string&, const std::string&, const std::string&,
+                                           const std::string&) {
+  return nullptr;
+}
+std::shared_ptr<ProgramEnd> StartWineServer(const std::string&, const std::string&, const std::string&,
+                                            const std::string&) {
+  return nullptr;
+}
 
 }  // namespace vorn::platform
 
