@@ -36,11 +36,11 @@ RowLayout LayRow(const GameCaption& c, const QString& played, bool favourite, bo
   l.number = QRect(inner.left(), 0, numberWidth, height);
   l.title = QRect(inner.left() + numberWidth + 2 * u, 0, inner.right() - inner.left() - numberWidth - 2 * u, height);
   if (!played.isEmpty()) {
+    // Both lines inside the selection bar, which leaves half a unit top and bottom.
     const int statsHeight = 3 * u;
     l.title.setHeight(height - statsHeight);
-    l.title.moveTop(u / 2);
-    l.number = QRect(l.number.left(), l.title.top(), l.number.width(), l.title.height());
-    l.stats = QRect(l.title.left(), l.title.bottom() - u / 2, l.title.width(), statsHeight);
+    l.number.setHeight(l.title.height());
+    l.stats = QRect(l.title.left(), l.title.bottom() + 1 - u / 2, l.title.width(), statsHeight - u / 2);
   }
   return l;
 }

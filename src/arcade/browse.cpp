@@ -192,9 +192,9 @@ bool WriteArcadeOrder(SettingsStore& store, ArcadeOrder order) {
   return WritePref(store, Pref::ArcadeOrder, order == ArcadeOrder::Title ? "Title" : "Number");
 }
 
-std::string ArcadeHint(Collection current) {
-  return std::string("A / Enter  Play    B / Esc  Back    X / Tab  ") + CollectionName(NextCollection(current)) +
-         "    Y / Ins  Favourite    Start / F10  Menu    LB RB  Letter";
+std::string ArcadeHint(Collection current, bool kiosk) {
+  return std::string("A / Enter  Play    ") + (kiosk ? "" : "B / Esc  Back    ") + "X / Tab  " +
+         CollectionName(NextCollection(current)) + "    Y / Ins  Favourite    Start / F10  Menu    LB RB  Letter";
 }
 
 int MessageFirstLine(const std::vector<std::string>& lines, int visible) {

@@ -120,6 +120,7 @@ int MoveMenuCursor(int rows, int cursor, int delta);
 
 // The one-line reminder of the buttons and keys along the bottom; X / Tab
 // names the collection it switches to.
-std::string ArcadeHint(Collection current);
+// On a cabinet (kiosk) it offers no Back, which does nothing there.
+std::string ArcadeHint(Collection current, bool kiosk = false);
 
 }  // namespace vorn

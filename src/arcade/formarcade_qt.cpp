@@ -86,6 +86,7 @@ void FormArcade::Open(QScreen* screen) {
   // Without a window manager a full-screen request alone does not cover the
   // screen: the geometry does.
   if (screen) setGeometry(screen->geometry());
+  background_ = QImage();  // the hint follows the kiosk setting
   menu_.Close();
   shownIndex_ = -1;
   texts_.clear();
@@ -515,7 +516,7 @@ const QImage& FormArcade::Background() {
   const int u = l.unit;
   const QRect hint = ToQRect(l.hint);
   p.fillRect(hint, QColor(0, 0, 0, 110));
-  QString text = Q(ArcadeHint(collection_));
+  QString text = Q(ArcadeHint(collection_, host_.Kiosk()));
   if (const std::string end = host_.EndGameHint(); !end.empty()) text += QStringLiteral("    ") + Q(end);
   p.setRenderHint(QPainter::Antialiasing);
   p.setFont(Fitted(Font(3 * u), text, hint.width() - 8 * u, 66));

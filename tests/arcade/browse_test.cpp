@@ -214,6 +214,8 @@ TEST(ArcadeBrowse, CollectionsCycleAndTheHintNamesTheNext) {
   EXPECT_NE(ArcadeHint(Collection::All).find("X / Tab  Favourites"), std::string::npos);
   EXPECT_NE(ArcadeHint(Collection::Favourites).find("X / Tab  Recently played"), std::string::npos);
   EXPECT_NE(ArcadeHint(Collection::Recent).find("X / Tab  All games"), std::string::npos);
+  EXPECT_NE(ArcadeHint(Collection::All).find("B / Esc  Back"), std::string::npos);
+  EXPECT_EQ(ArcadeHint(Collection::All, true).find("Back"), std::string::npos) << "kiosk";
 }
 
 TEST(ArcadeBrowse, LongMessageOpensWhereItsErrorIs) {
