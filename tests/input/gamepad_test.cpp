@@ -457,9 +457,9 @@ void PlaceWindowedStandIn(const TempDir& dir, bool ignoresClose) {
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(test::Native(exe), std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   WriteBytes(dir / "standin-window.txt", "0\nVoRn stand-in game\nstay\n");
-  setenv("VORNFE_STANDIN_TIMES", (dir / "times.txt").c_str(), 1);
-  if (ignoresClose) setenv("VORNFE_STANDIN_IGNORE_CLOSE", "1", 1);
-  else unsetenv("VORNFE_STANDIN_IGNORE_CLOSE");
+  qputenv("VORNFE_STANDIN_TIMES", QByteArray::fromStdString(dir / "times.txt"));
+  if (ignoresClose) qputenv("VORNFE_STANDIN_IGNORE_CLOSE", "1");
+  else qunsetenv("VORNFE_STANDIN_IGNORE_CLOSE");
 }
 
 bool Recorded(const TempDir& dir, const std::string& what) {
