@@ -207,6 +207,9 @@ void CheckStarts(const std::string& dir) {
   std::vector<std::string> args = {"20", "with blank", "trail\\", "quo\"te", "", "a\\\\\"b c"};
   std::string expected;
   for (std::size_t i = 0; i < args.size(); ++i) expected += "arg" + std::to_string(i + 1) + "=" + args[i] + "\r\n";
+  // The batch run's stand-in writes its record after its output: the record
+  // is waited for before it goes, or it may land after the delete.
+  WaitForText(app + "record.txt");
   DeleteFileW(W(app + "record.txt").c_str());
   reason.clear();
   platform::ProgramStart shell{app + "Vorn.exe", args, app, {}, {}};
