@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 namespace vorn {
 namespace {
@@ -23,6 +26,7 @@ struct Sdl {
   decltype(&SDL_JoystickInstanceID) JoystickInstance = nullptr;
   decltype(&SDL_PumpEvents) PumpEvents = nullptr;
   decltype(&SDL_FlushEvents) FlushEvents = nullptr;
+  decltype(&SDL_HasEvents) HasEvents = nullptr;
   bool loaded = false;
 };
 
@@ -44,7 +48,7 @@ const Sdl& LoadSdl() {
                get(s.ControllerOpen, "SDL_GameControllerOpen") && get(s.ControllerClose, "SDL_GameControllerClose") &&
                get(s.ControllerJoystick, "SDL_GameControllerGetJoystick") &&
                get(s.JoystickInstance, "SDL_JoystickInstanceID") && get(s.PumpEvents, "SDL_PumpEvents") &&
-               get(s.FlushEvents, "SDL_FlushEvents");
+               get(s.FlushEvents, "SDL_FlushEvents") && get(s.HasEvents, "SDL_HasEvents");
     return s;
   }();
   return sdl;
@@ -76,10 +80,15 @@ PadButton ButtonOf(Uint8 button) {
 Gamepad::Gamepad(QObject* parent) : QObject(parent) {
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, &Gamepad::Poll);
+  due_ = new QTimer(this);
+  due_->setSingleShot(true);
+  due_->setTimerType(Qt::PreciseTimer);
+  connect(due_, &QTimer::timeout, this, &Gamepad::Poll);
   clock_.start();
 }
 
 Gamepad::~Gamepad() {
+  StopReader();
   if (!started_) return;
   const Sdl& sdl = LoadSdl();
   for (auto& [id, pad] : pads_) sdl.ControllerClose(static_cast<SDL_GameController*>(pad));
@@ -118,15 +127,56 @@ void Gamepad::StartInBackground() {
 }
 
 void Gamepad::Reschedule() {
-  timer_->start(pads_.empty() ? kIdlePollMs : kPadPollMs);
+  if (!timer_->isActive()) timer_->start(kIdlePollMs);
+  if (pads_.empty()) StopReader();
+  else StartReader();
+}
+
+// SDL 2 has no blocking wait for pads without a video subsystem (its own
+// wait reads them every millisecond), so the reader does just that, off this
+// thread. It only reads: the events stay queued for Poll on this thread,
+// which opened the pads and, on Windows, owns the window SDL is told of
+// devices plugged in through.
+void Gamepad::StartReader() {
+  if (reader_.joinable()) return;
+  readerStop_ = false;
+  reader_ = std::thread([this] {
+    const Sdl& sdl = LoadSdl();
+    while (!readerStop_) {
+      sdl.PumpEvents();
+      if (sdl.HasEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED) && !woken_.exchange(true))
+        QMetaObject::invokeMethod(this, &Gamepad::Poll, Qt::QueuedConnection);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kReadMs));
+    }
+  });
+}
+
+void Gamepad::StopReader() {
+  if (!reader_.joinable()) return;
+  readerStop_ = true;
+  reader_.join();
+}
+
+void Gamepad::ScheduleDue() {
+  const auto repeat = repeat_.NextDueMs();
+  const auto quit = quit_.NextDueMs();
+  if (!repeat && !quit) {
+    due_->stop();
+    return;
+  }
+  const std::int64_t next = std::min(repeat.value_or(INT64_MAX), quit.value_or(INT64_MAX));
+  due_->start(static_cast<int>(std::max<std::int64_t>(0, next - clock_.elapsed())));
 }
 
 void Gamepad::Poll() {
   if (!started_) return;
+  // Cleared before reading: an event queued after the read wakes us again.
+  woken_ = false;
   SDL_Event e;
   while (LoadSdl().PollEvent(&e)) Handle(&e);
   if (auto repeat = repeat_.Due(clock_.elapsed())) emit Action(*repeat, true);
   if (quit_.Due(clock_.elapsed())) emit QuitHeld();
+  ScheduleDue();
 }
 
 void Gamepad::Handle(const void* event) {
@@ -201,6 +251,7 @@ void Gamepad::Discard() {
   repeat_.Clear();
   quit_.Clear();
   stick_[0] = stick_[1] = StickHold::None;
+  ScheduleDue();
 }
 
 }  // namespace vorn

@@ -6,7 +6,9 @@
 // subsystems are started.
 #include <QElapsedTimer>
 #include <QObject>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "input/pad_actions.h"
 #include "input/quit_hold.h"
@@ -18,9 +20,10 @@ namespace vorn {
 class Gamepad : public QObject {
   Q_OBJECT
  public:
-  // While a pad is open its events are read this often; while none is, only
-  // as often as a pad plugged in needs to be noticed.
-  static constexpr int kPadPollMs = 16;
+  // While a pad is open a reader thread has SDL read it this often and wakes
+  // this object's thread when an event is queued; besides, SDL is read as
+  // often as a pad plugged in needs to be noticed.
+  static constexpr int kReadMs = 1;
   static constexpr int kIdlePollMs = 1000;
 
   explicit Gamepad(QObject* parent = nullptr);
@@ -37,7 +40,8 @@ class Gamepad : public QObject {
   bool Started() const { return started_; }
   int OpenPads() const { return static_cast<int>(pads_.size()); }
 
-  // Reads what SDL has queued and emits the actions (the timer calls this).
+  // Reads what SDL has queued and emits the actions, and those of held
+  // moves and the quit hold that are due (the reader and the timers call this).
   void Poll();
   // Forgets what was pressed so far, queued or held: input that arrived
   // while the launcher could not take it (a launch's wait) does nothing.
@@ -61,11 +65,18 @@ class Gamepad : public QObject {
   void Release(PadAction action);
   void Stick(int axis, int value);
   void Reschedule();
+  void ScheduleDue();
+  void StartReader();
+  void StopReader();
 
   bool started_ = false;
   bool loading_ = false;
   bool swapAB_ = false;
-  QTimer* timer_ = nullptr;
+  QTimer* timer_ = nullptr;  // pads plugged in
+  QTimer* due_ = nullptr;    // the next held move's repeat or the quit hold
+  std::thread reader_;
+  std::atomic<bool> readerStop_{false};
+  std::atomic<bool> woken_{false};  // a Poll is on its way
   QElapsedTimer clock_;
   RepeatClock repeat_;
   QuitHold quit_;

@@ -71,4 +71,9 @@ std::optional<PadAction> RepeatClock::Due(std::int64_t nowMs) {
   return held_;
 }
 
+std::optional<std::int64_t> RepeatClock::NextDueMs() const {
+  if (!held_) return std::nullopt;
+  return nextMs_;
+}
+
 }  // namespace vorn

@@ -61,6 +61,8 @@ class RepeatClock {
   void Clear() { held_.reset(); }
   // The held action when a repeat is due at `nowMs` (at most one a call).
   std::optional<PadAction> Due(std::int64_t nowMs);
+  // When the next repeat is due; nullopt while nothing repeats.
+  std::optional<std::int64_t> NextDueMs() const;
 
  private:
   std::optional<PadAction> held_;

@@ -126,4 +126,9 @@ bool QuitHold::Due(std::int64_t nowMs) {
   return true;
 }
 
+std::optional<std::int64_t> QuitHold::NextDueMs() const {
+  if (!Holding()) return std::nullopt;
+  return *since_ + combo_.holdMs;
+}
+
 }  // namespace vorn

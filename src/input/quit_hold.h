@@ -51,6 +51,8 @@ class QuitHold {
   bool Due(std::int64_t nowMs);
   // The whole combination is down and has not fired yet.
   bool Holding() const { return since_.has_value() && !fired_; }
+  // When the hold will be complete; nullopt while none is under way.
+  std::optional<std::int64_t> NextDueMs() const;
 
  private:
   bool AllDown() const;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arcade/formarcade_qt.h"
 #include "common/qtext_qt.h"
@@ -169,6 +171,44 @@ TEST(Gamepad, PadPluggedInAfterStartDrivesTheMainWindow) {
   QTest::qWait(50);
   EXPECT_EQ(l.Games()->currentIndex(), 1);
   EXPECT_EQ(l.desktop.waits.size(), 1u) << "a second launch";
+}
+
+// Nobody calls Poll here: presses, a held move's repeats and the quit hold
+// reach the launcher from the event loop alone, a press long before any
+// fixed poll interval, and nothing repeats once let go.
+TEST(Gamepad, PressesRepeatsAndTheQuitHoldArriveWithoutPolling) {
+  SdlWithoutDevices sdl;
+  ASSERT_TRUE(sdl.ok) << SDL_GetError();
+  Gamepad g;
+  ASSERT_TRUE(g.Start());
+  g.SetQuitCombo({{PadButton::Back, PadButton::Start}, 300});
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+  ASSERT_TRUE(test::WaitFor([&] { return g.OpenPads() == 1; }, 3000)) << "a pad plugged in is noticed";
+  std::vector<std::pair<PadAction, bool>> actions;
+  int quits = 0;
+  QObject::connect(&g, &Gamepad::Action, [&](PadAction a, bool repeat) { actions.emplace_back(a, repeat); });
+  QObject::connect(&g, &Gamepad::QuitHeld, [&] { ++quits; });
+
+  QElapsedTimer since;
+  since.start();
+  pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  ASSERT_TRUE(test::WaitFor([&] { return actions.size() == 1; }, 2000));
+  EXPECT_LT(since.elapsed(), 300) << "not left for the once-a-second look for new pads";
+  EXPECT_EQ(actions[0], std::make_pair(PadAction::Down, false));
+  ASSERT_TRUE(test::WaitFor([&] { return actions.size() >= 3; }, 3000)) << "a held move repeats";
+  EXPECT_EQ(actions[2], std::make_pair(PadAction::Down, true));
+  pad.Set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  QTest::qWait(50);
+  const auto released = actions.size();
+  QTest::qWait(2 * RepeatClock::kFirstDelayMs);
+  EXPECT_EQ(actions.size(), released);
+
+  pad.Set(SDL_CONTROLLER_BUTTON_BACK, true);
+  pad.Set(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_TRUE(test::WaitFor([&] { return quits == 1; }, 3000));
+  pad.Set(SDL_CONTROLLER_BUTTON_BACK, false);
+  pad.Set(SDL_CONTROLLER_BUTTON_START, false);
 }
 
 // The window starts its pad by itself once it is up; SDL's library loads on

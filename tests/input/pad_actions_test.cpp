@@ -86,13 +86,17 @@ TEST(PadActions, StickHoldsADirectionWithHysteresis) {
 
 TEST(PadActions, HeldMovesRepeatAfterADelayButPlayDoesNot) {
   RepeatClock clock;
+  EXPECT_EQ(clock.NextDueMs(), std::nullopt);
   clock.Press(PadAction::Down, 1000);
+  // The pad's timer is set for exactly when the next repeat is due.
+  EXPECT_EQ(clock.NextDueMs(), 1000 + RepeatClock::kFirstDelayMs);
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs - 1), std::nullopt);
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs), PadAction::Down);
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs + 1), std::nullopt);
   EXPECT_EQ(clock.Due(1000 + RepeatClock::kFirstDelayMs + RepeatClock::kIntervalMs - 1), std::nullopt);
   // A late poll gives one repeat, not the ones it missed; held this long, they come faster.
   EXPECT_EQ(clock.Due(5000), PadAction::Down);
+  EXPECT_EQ(clock.NextDueMs(), 5000 + RepeatClock::kFastIntervalMs);
   EXPECT_EQ(clock.Due(5000 + RepeatClock::kFastIntervalMs - 1), std::nullopt);
   EXPECT_EQ(clock.Due(5000 + RepeatClock::kFastIntervalMs), PadAction::Down);
 
@@ -100,6 +104,7 @@ TEST(PadActions, HeldMovesRepeatAfterADelayButPlayDoesNot) {
   clock.Release(PadAction::Up);
   EXPECT_EQ(clock.Due(9000), PadAction::Down);
   clock.Release(PadAction::Down);
+  EXPECT_EQ(clock.NextDueMs(), std::nullopt);
   EXPECT_EQ(clock.Due(20000), std::nullopt);
 
   // A newer press takes over; a held button that acts (Play, a favourite mark) never repeats.
@@ -109,6 +114,7 @@ TEST(PadActions, HeldMovesRepeatAfterADelayButPlayDoesNot) {
   clock.Clear();
   for (PadAction once : {PadAction::Play, PadAction::Back, PadAction::Menu, PadAction::Collection, PadAction::Favourite}) {
     clock.Press(once, 0);
+    EXPECT_EQ(clock.NextDueMs(), std::nullopt);
     EXPECT_EQ(clock.Due(10000), std::nullopt);
   }
 }

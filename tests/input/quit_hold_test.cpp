@@ -53,19 +53,22 @@ TEST(QuitHold, HintNamesTheButtonsAndTheTime) {
 }
 
 TEST(QuitHold, FiresOnceAfterTheWholeCombinationIsHeld) {
-  enum Kind { Press, Release, Due };
+  enum Kind { Press, Release, Due, NextDue };
   struct Step {
     Kind kind;
     PadButton button;
-    std::int64_t at;
-    bool fires;  // for Due
+    std::int64_t at;  // for NextDue: when the hold completes, -1 for none
+    bool fires;       // for Due
   } steps[] = {
       {Press, B::Back, 0, false},
+      {NextDue, B::Other, -1, false},
       {Due, B::Other, 5000, false},  // one button alone never ends a game
       {Press, B::Start, 6000, false},
+      {NextDue, B::Other, 7000, false},  // the pad's timer wakes exactly then
       {Due, B::Other, 6999, false},
       {Due, B::Other, 7000, true},   // held 1 s from the moment both were down
       {Due, B::Other, 9000, false},  // once per hold
+      {NextDue, B::Other, -1, false},
       {Press, B::South, 9100, false},
       {Release, B::South, 9200, false},  // another button changes nothing
       {Due, B::Other, 9300, false},
@@ -85,6 +88,7 @@ TEST(QuitHold, FiresOnceAfterTheWholeCombinationIsHeld) {
       case Press: hold.Press(s.button, s.at); break;
       case Release: hold.Release(s.button); break;
       case Due: EXPECT_EQ(hold.Due(s.at), s.fires) << "at " << s.at; break;
+      case NextDue: EXPECT_EQ(hold.NextDueMs().value_or(-1), s.at); break;
     }
   }
 }
