@@ -23,12 +23,14 @@ TEST(PlayRecordsFaults, OnlyOnPosix) { GTEST_SKIP() << "POSIX only: forked write
 #include "collections/collections.h"
 #include "launcher/catalogue.h"
 #include "launcher/records.h"
+#include "child_process.h"
 #include "testutil.h"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::InChild;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
@@ -38,17 +40,6 @@ constexpr uid_t kNobody = 65534;
 const std::string kValid =
     "VornFE play records 1\nfolder\t/v/\ngame\tsfex\t1\t3\t600\nrecent\tsfex\nfolder\t/w/\ngame\tts2\t0\t1\t5\n";
 
-// Runs `body` in a child process; its exit status, or 128 + signal.
-int InChild(const std::function<int()>& body, unsigned seconds = 20) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    alarm(seconds);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 void PlayOnce(PlayRecords& r) { RecordStart(r["/v/"], "x"); }
 

@@ -53,24 +53,13 @@ TEST(QtSettingsStore, JoinsAHandEditedValueHoldingACommaBackIntoOneText) {
 #include <thread>
 
 #include "common/inifile.h"
+#include "child_process.h"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `body` in a child process, killed after `seconds`; its exit status,
-// or 128 + signal.
-int InChild(const std::function<int()>& body, unsigned seconds = 20) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    alarm(seconds);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using test::InChild;
 
 const std::string kIni = "[Settings]\nAppPath=/home/u/emu/\nLastUsedGame=3\n";
 
