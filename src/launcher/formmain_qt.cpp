@@ -641,6 +641,10 @@ void FormMain::ViewOutput() {
   }
   // A desktop with no program for text files gets the launcher's own viewer.
   if (!desktop_.Open(Q(ResolvePath(path)))) ShowOutputViewer(ResolvePath(path));
+  // Wine's own lines (its loader's errors, what it says while it starts) are
+  // kept beside the emulator's output: shown with it when there are any.
+  const std::string wine = ResolvePath(AppPath() + kWineOutputFile);
+  if (!ReadFileBytes(wine).value_or(std::string()).empty() && !desktop_.Open(Q(wine))) ShowOutputViewer(wine);
 }
 
 void FormMain::OpenController() {

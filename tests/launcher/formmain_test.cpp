@@ -202,6 +202,10 @@ TEST(FormMain, LogSwitchShowsTheOutputViewerAndTheViewerReportsAMissingFile) {
   WriteBytes(dir / "output.txt", "log");
   l.Action("mnuFileOutput")->trigger();
   EXPECT_EQ(l.Opened(), std::vector<std::string>{dir / "output.txt"});
+  // Wine's own lines, kept beside it, come with it.
+  WriteBytes(dir / "wine-output.txt", "err:ole:CoGetClassObject no class object\n");
+  l.Action("mnuFileOutput")->trigger();
+  EXPECT_EQ(l.Opened(), (std::vector<std::string>{dir / "output.txt", dir / "output.txt", dir / "wine-output.txt"}));
   l.Find<QPushButton>("chkLog")->click();
   EXPECT_FALSE(l.Action("mnuFileOutput")->isVisible());
 }
