@@ -64,15 +64,7 @@ void MessagePanel::Paint(QPainter& p, const ArcadeLayout& layout) const {
   const int lineHeight = QFontMetrics(textFont).lineSpacing();
   const int count = static_cast<int>(lines_.size());
   const QRect box = ToQRect(layout.Message(count, lineHeight));
-  QPainterPath frame;
-  frame.addRoundedRect(box, 2 * u, 2 * u);
-  p.fillPath(frame, kPanel);
-  p.setPen(QPen(kAccent, std::max(2, u / 3)));
-  p.drawPath(frame);
-  const QRect inner = box.adjusted(5 * u, 4 * u, -5 * u, -4 * u);
-  p.setFont(Font(5 * u, true));
-  p.setPen(kAccent);
-  p.drawText(QRect(inner.left(), inner.top(), inner.width(), 7 * u), Qt::AlignLeft | Qt::AlignVCenter, message_->first);
+  const QRect inner = PaintFramedPanel(p, box, u, message_->first);
   p.setFont(textFont);
   p.setPen(kText);
   const int textTop = inner.top() + 9 * u;

@@ -14,17 +14,7 @@ void PaintRunningGame(QPainter& p, const ArcadeLayout& l, const ArcadeHost::Runn
   p.fillRect(QRect(0, 0, l.screenWidth, l.screenHeight), QColor(0, 0, 0, 200));
   const int boxWidth = l.screenWidth * 76 / 100, boxHeight = 48 * u;
   const QRect box((l.screenWidth - boxWidth) / 2, (l.screenHeight - boxHeight) / 2, boxWidth, boxHeight);
-  QPainterPath frame;
-  frame.addRoundedRect(box, 2 * u, 2 * u);
-  p.fillPath(frame, kPanel);
-  p.setPen(QPen(kAccent, std::max(2, u / 3)));
-  p.drawPath(frame);
-  const QRect inner = box.adjusted(5 * u, 4 * u, -5 * u, -4 * u);
-
-  p.setFont(Font(5 * u, true));
-  p.setPen(kAccent);
-  p.drawText(QRect(inner.left(), inner.top(), inner.width(), 7 * u), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Now playing"));
+  const QRect inner = PaintFramedPanel(p, box, u, QStringLiteral("Now playing"));
   // The title as large as the list's, on two lines at most, cut with "…".
   const QString title = Q(running.title);
   const QFont titleFont = Fitted(Font(6 * u, true), title, inner.width());

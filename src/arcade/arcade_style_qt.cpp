@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -81,6 +83,20 @@ QImage DecodeFitted(const QString& path, const QSize& box) {
 QRect Placed(const QSize& picture, const QRect& box) {
   const AspectRect r = AspectBox(picture.width(), picture.height(), box.width(), box.height());
   return QRect(box.left() + r.x, box.top() + r.y, r.width, r.height);
+}
+
+QRect PaintFramedPanel(QPainter& p, const QRect& box, int unit, const QString& heading) {
+  const int u = unit;
+  QPainterPath frame;
+  frame.addRoundedRect(box, 2 * u, 2 * u);
+  p.fillPath(frame, kPanel);
+  p.setPen(QPen(kAccent, std::max(2, u / 3)));
+  p.drawPath(frame);
+  const QRect inner = box.adjusted(5 * u, 4 * u, -5 * u, -4 * u);
+  p.setFont(Font(5 * u, true));
+  p.setPen(kAccent);
+  p.drawText(QRect(inner.left(), inner.top(), inner.width(), 7 * u), Qt::AlignLeft | Qt::AlignVCenter, heading);
+  return inner;
 }
 
 }  // namespace vorn::arcade

@@ -11,6 +11,8 @@
 
 #include "arcade/layout.h"
 
+class QPainter;
+
 namespace vorn::arcade {
 
 inline const QColor kBackground(18, 20, 28);
@@ -34,5 +36,9 @@ QStringList Wrapped(const QString& text, const QFont& font, int width);
 QImage DecodeFitted(const QString& path, const QSize& box);
 // A picture of `picture`'s shape as large as fits in `box`, centred.
 QRect Placed(const QSize& picture, const QRect& box);
+
+// A framed panel over the dimmed screen (a message, the running game): the
+// accent frame and its heading; returns the area under the heading's margins.
+QRect PaintFramedPanel(QPainter& p, const QRect& box, int unit, const QString& heading);
 
 }  // namespace vorn::arcade
