@@ -17,6 +17,8 @@ namespace {
 
 // A picture decoded within this keeps the picture box from showing empty between games.
 constexpr int kPictureWaitMs = 150;
+// A decode waiting for the view's paint starts after this all the same.
+constexpr int kDecodeDelayMs = 50;
 
 }  // namespace
 
@@ -33,6 +35,10 @@ PictureBox::PictureBox(ArcadeHost& host, QWidget* view, std::function<const QIma
   tmrWait_->setSingleShot(true);
   tmrWait_->setInterval(kPictureWaitMs);
   connect(tmrWait_, &QTimer::timeout, this, &PictureBox::ShowEmptyPanel);
+  tmrDecode_ = new QTimer(this);
+  tmrDecode_->setSingleShot(true);
+  tmrDecode_->setInterval(kDecodeDelayMs);
+  connect(tmrDecode_, &QTimer::timeout, this, &PictureBox::StartDecode);
 }
 
 ScreenRect PictureBox::Box() const { return LayOutArcade(view_->width(), view_->height()).picture; }
@@ -62,13 +68,26 @@ void PictureBox::Show(int index) {
   slides_ = pictures.slides;
   if (slides_.size() > 1) tmrSlides_->start(std::max(pictures.slideIntervalMs, 100));
   requestedSize_ = ToQRect(Box()).size() * view_->devicePixelRatioF();
+  loader_->Hold(true);
   loading_ = loader_->Request(choices, requestedSize_);
   if (loading_) {
     tmrWait_->start();
+    tmrDecode_->start();
   } else {
+    StartDecode();
     loader_->Cancel();
     ShowEmptyPanel();
   }
+}
+
+void PictureBox::Painted() {
+  // After the paint has been handed to the display, not during it.
+  if (tmrDecode_->isActive()) QTimer::singleShot(0, this, &PictureBox::StartDecode);
+}
+
+void PictureBox::StartDecode() {
+  tmrDecode_->stop();
+  loader_->Hold(false);
 }
 
 void PictureBox::Resized(int index) {

@@ -31,8 +31,12 @@ class PictureBox : public QObject {
   PictureBox(ArcadeHost& host, QWidget* view, std::function<const QImage&()> background);
 
   // Loads game `index`'s picture (-1: none). The picture on show stays while
-  // the next one decodes, for a moment at most.
+  // the next one decodes, for a moment at most. The decode starts once the
+  // view has painted the move: it would take the processor the move's paint
+  // and the display server need.
   void Show(int index);
+  // The view painted: a decode waiting for it starts.
+  void Painted();
   // Another size: the frame drawn anew and the picture decoded again at it.
   void Resized(int index);
   // Draws the box (and "No picture" when there is none).
@@ -46,6 +50,7 @@ class PictureBox : public QObject {
   void OnReady(const QString& path, const QImage& image);
   void ShowEmptyPanel();
   void OnSlideTick();
+  void StartDecode();
   ScreenRect Box() const;
 
   ArcadeHost& host_;
@@ -54,6 +59,7 @@ class PictureBox : public QObject {
   PictureLoader* loader_ = nullptr;
   QTimer* tmrSlides_ = nullptr;
   QTimer* tmrWait_ = nullptr;  // how long the last picture stands in for the next
+  QTimer* tmrDecode_ = nullptr;  // starts a waiting decode when no paint comes
   QImage picture_;
   bool loading_ = false;
   QImage panel_;     // the picture box without a picture

@@ -64,7 +64,6 @@ int RowPainter::NumberWidth(int u) const {
 }
 
 QString RowPainter::DrawnKey(int index) const {
-  // Everything a game's cached images show: a change in any draws them anew.
   const ArcadeHost::PlayStats stats = host_.StatsOf(index);
   return Q(texts_[static_cast<std::size_t>(index)]) + QLatin1Char('\n') + Q(PlayStatsText(stats.plays, stats.seconds)) +
          (host_.IsFavourite(index) ? QStringLiteral("\n*") : QString());
@@ -73,16 +72,25 @@ QString RowPainter::DrawnKey(int index) const {
 const QImage& RowPainter::Row(int index, bool selected, const ArcadeLayout& layout, qreal ratio) {
   const QString key = DrawnKey(index);
   Cached& cached = rows_[index * 2 + (selected ? 1 : 0)];
-  const QSize size = QSize(layout.list.width, layout.rowHeight) * ratio;
-  if (cached.text == key && cached.image.size() == size) return cached.image;
+  if (cached.text == key && cached.image.height() == qRound(layout.rowHeight * ratio) &&
+      cached.image.devicePixelRatio() == ratio)
+    return cached.image;
   const int u = layout.unit;
   const GameCaption c = SplitGameText(texts_[static_cast<std::size_t>(index)]);
   const ArcadeHost::PlayStats stats = host_.StatsOf(index);
   const QString played = Q(PlayStatsText(stats.plays, stats.seconds));
   const bool favourite = host_.IsFavourite(index);
   const RowLayout l = LayRow(c, played, favourite, selected, layout.list.width, layout.rowHeight, u, NumberWidth(u));
+  const QFontMetrics metrics(l.font);
+  const QString title = metrics.elidedText(l.titleText, Qt::ElideRight, l.title.width());
+  // Only as wide as the text, with a unit's room for glyphs reaching past
+  // their advance: a repaint blends no blank pixels.
+  int right = l.title.left() + std::min(l.title.width(), metrics.horizontalAdvance(title));
+  if (!l.statsText.isEmpty())
+    right = std::max(right, l.stats.left() + QFontMetrics(l.statsFont).horizontalAdvance(l.statsText));
+  right = std::min(layout.list.width, right + u);
   cached.text = key;
-  cached.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  cached.image = QImage(QSize(right, layout.rowHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
   cached.image.setDevicePixelRatio(ratio);
   cached.image.fill(Qt::transparent);
   QPainter p(&cached.image);
@@ -91,8 +99,7 @@ const QImage& RowPainter::Row(int index, bool selected, const ArcadeLayout& layo
   p.setPen(selected ? kOnAccent : kDim);
   p.drawText(l.number, Qt::AlignRight | Qt::AlignVCenter, l.numberText);
   p.setPen(selected ? kOnAccent : kText);
-  p.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(l.font).elidedText(l.titleText, Qt::ElideRight, l.title.width()));
+  p.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter, title);
   if (!l.statsText.isEmpty()) {
     p.setFont(l.statsFont);
     p.setPen(selected ? kOnAccent : kDim);
@@ -137,16 +144,17 @@ int RowPainter::Overflow(int index, const ArcadeLayout& layout) const {
   return QFontMetrics(l.font).horizontalAdvance(l.titleText) - l.title.width();
 }
 
-const QImage& RowPainter::Caption(int index, const ArcadeLayout& layout, qreal ratio) {
+const QImage& RowPainter::Caption(int index, const ArcadeLayout& layout, const QImage& backdrop) {
   // Large type is drawn as outlines: once a game, and ahead for its neighbours.
+  // Opaque, so a move copies it without the backdrop first.
   const QString key = DrawnKey(index) + QLatin1Char('\n') + Q(host_.ReleaseLine());
-  const QSize area(layout.caption.width, layout.caption.height);
+  const qreal ratio = backdrop.devicePixelRatio();
+  const QRect area = ToQRect(layout.caption);
   Cached& cached = captions_[index];
-  if (cached.text == key && cached.image.size() == area * ratio) return cached.image;
+  if (cached.text == key && cached.image.size() == area.size() * ratio) return cached.image;
   cached.text = key;
-  cached.image = QImage(area * ratio, QImage::Format_ARGB32_Premultiplied);
+  cached.image = backdrop.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
   cached.image.setDevicePixelRatio(ratio);
-  cached.image.fill(Qt::transparent);
   QPainter p(&cached.image);
   p.setRenderHint(QPainter::Antialiasing);
   PaintCaption(p, index, area.width(), area.height(), layout.unit);

@@ -27,7 +27,8 @@ class RowPainter {
   // Another size: nothing kept.
   void Clear();
 
-  // A list row's text (number, title, plays) in a row at (0, 0).
+  // A list row's text (number, title, plays) in a row at (0, 0), as wide as
+  // the text reaches: the rest of the row is blank.
   const QImage& Row(int index, bool selected, const ArcadeLayout& l, qreal ratio);
   // The selected row with its title moved `offset` to the left, for a title
   // wider than its row; drawn directly, as it changes every tick.
@@ -35,8 +36,9 @@ class RowPainter {
   // How much wider the selected title is than its row; <= 0 when it fits.
   int Overflow(int index, const ArcadeLayout& l) const;
 
-  // The number, title, plays and release line under the picture.
-  const QImage& Caption(int index, const ArcadeLayout& l, qreal ratio);
+  // The number, title, plays and release line under the picture, over the
+  // caption's part of `backdrop` (the window's, at its device pixel ratio).
+  const QImage& Caption(int index, const ArcadeLayout& l, const QImage& backdrop);
   // The caption drawn directly (`index` -1: no game).
   void PaintCaption(QPainter& p, int index, int width, int height, int unit) const;
 
@@ -44,12 +46,14 @@ class RowPainter {
   void Keep(int selected, int reach);
   int RowsKept() const { return static_cast<int>(rows_.size()); }
 
+  // Everything a game's images show: a change in any draws them anew.
+  QString DrawnKey(int index) const;
+
  private:
   struct Cached {
     QString text;  // what it shows, so a changed title or mark draws it anew
     QImage image;
   };
-  QString DrawnKey(int index) const;
   int NumberWidth(int unit) const;
 
   ArcadeHost& host_;

@@ -50,7 +50,7 @@ std::optional<PadAction> ActionForKey(int key) {
 }  // namespace
 
 FormArcade::FormArcade(ArcadeHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), host_(host), rowPainter_(host, texts_) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), host_(host), rowPainter_(host, texts_), frames_(rowPainter_, texts_) {
   setObjectName(QStringLiteral("formArcade"));
   setWindowTitle(QStringLiteral("VornFE Arcade Mode"));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -222,10 +222,17 @@ void FormArcade::Act(PadAction action, bool repeat) {
   if (!repeat || !holdClock_.isValid()) holdClock_.start();
   const int step = repeat ? HeldStep(holdClock_.elapsed()) : 1;
   switch (action) {
-    case PadAction::Up: MoveTo(MoveInList(count, selected, -step, repeat)); break;
-    case PadAction::Down: MoveTo(MoveInList(count, selected, step, repeat)); break;
-    case PadAction::Left: MoveTo(MoveInList(count, selected, -page, repeat)); break;
-    case PadAction::Right: MoveTo(MoveInList(count, selected, page, repeat)); break;
+    case PadAction::Up: lastStep_ = -step; break;
+    case PadAction::Down: lastStep_ = step; break;
+    case PadAction::Left: lastStep_ = -page; break;
+    case PadAction::Right: lastStep_ = page; break;
+    default: break;
+  }
+  switch (action) {
+    case PadAction::Up:
+    case PadAction::Down:
+    case PadAction::Left:
+    case PadAction::Right: MoveTo(MoveInList(count, selected, lastStep_, repeat)); break;
     case PadAction::PageUp: MoveTo(JumpLetter(texts_, selected, -1)); break;
     case PadAction::PageDown: MoveTo(JumpLetter(texts_, selected, 1)); break;
     case PadAction::Collection: host_.ShowCollection(NextCollection(host_.CurrentCollection())); break;
@@ -504,6 +511,9 @@ void FormArcade::OnMarqueeTick() {
 const QImage& FormArcade::Background() {
   const qreal ratio = devicePixelRatioF();
   if (background_.size() == size() * ratio) return background_;
+  // The list frames and captions are drawn over it.
+  frames_.Clear();
+  rowPainter_.Clear();
   background_ = QImage(size() * ratio, QImage::Format_RGB32);
   background_.setDevicePixelRatio(ratio);
   QPainter p(&background_);
@@ -540,9 +550,13 @@ void FormArcade::paintEvent(QPaintEvent* event) {
   }
   // The cached background, copied over only what is repainted.
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  // The picture box is drawn whole over it from its own cache.
-  QRegion behind = event->region();
-  if (behind.intersects(ToQRect(l.pictureColumn))) behind -= ToQRect(l.picture);
+  // The picture box, its caption and the list are opaque images of their own,
+  // drawn whole over it.
+  QRegion behind = event->region() - ToQRect(l.listArea);
+  if (behind.intersects(ToQRect(l.pictureColumn))) {
+    behind -= ToQRect(l.picture);
+    if (shownIndex_ >= 0 && shownIndex_ < static_cast<int>(texts_.size())) behind -= ToQRect(l.caption);
+  }
   for (const QRect& r : behind)
     p.drawImage(r, background_, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -551,6 +565,7 @@ void FormArcade::paintEvent(QPaintEvent* event) {
   if (auto running = host_.RunningGame()) PaintRunningGame(p, l, *running);
   else if (menu_.Open()) menu_.Paint(p, l);
   if (message_.Shown()) message_.Paint(p, l);
+  picture_->Painted();
 }
 
 void FormArcade::PaintBrowser(QPainter& p, const QRegion& dirty) {
@@ -560,7 +575,7 @@ void FormArcade::PaintBrowser(QPainter& p, const QRegion& dirty) {
     picture_->Paint(p, l);
     const QRect caption = ToQRect(l.caption);
     if (shownIndex_ >= 0 && shownIndex_ < static_cast<int>(texts_.size())) {
-      p.drawImage(caption.topLeft(), rowPainter_.Caption(shownIndex_, l, devicePixelRatioF()));
+      p.drawImage(caption.topLeft(), rowPainter_.Caption(shownIndex_, l, Background()));
     } else {
       p.save();
       p.translate(caption.topLeft());
@@ -571,52 +586,24 @@ void FormArcade::PaintBrowser(QPainter& p, const QRegion& dirty) {
   if (dirty.intersects(ToQRect(l.listArea))) PaintList(p, l);
 }
 
-void FormArcade::PaintList(QPainter& p, const ArcadeLayout& l) {
-  const int u = l.unit;
-  const QRect list = ToQRect(l.list);
-  // The collection on show, and where the selection is in it.
-  p.setFont(Font(3 * u, true));
-  p.setPen(kAccent);
-  const QRect heading(list.left(), list.top() - 4 * u, list.width(), 4 * u);
-  p.drawText(heading, Qt::AlignLeft | Qt::AlignBottom, QString::fromUtf8(CollectionName(collection_)));
-  if (!texts_.empty()) {
-    p.setFont(Font(3 * u));
-    p.setPen(kDim);
-    p.drawText(heading, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("%1 / %2").arg(shownIndex_ + 1).arg(texts_.size()));
-  } else {
-    // Why there is nothing to choose from, and where it was looked for.
-    p.setFont(Font(4 * u));
-    p.setPen(kText);
-    p.drawText(list.adjusted(2 * u, 4 * u, -2 * u, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Q(emptyReason_));
-    return;
-  }
+arcade::ListFrames::Heading FormArcade::ListHeading() const {
+  return {QString::fromUtf8(CollectionName(collection_)), Q(emptyReason_)};
+}
 
-  // The list, centred on the selection, fading towards its ends.
-  const int rows = l.rows;
-  const std::vector<int> shown = ListWindow(static_cast<int>(texts_.size()), shownIndex_, rows);
-  const qreal ratio = devicePixelRatioF();
-  for (int i = 0; i < rows; ++i) {
-    const int index = shown[static_cast<std::size_t>(i)];
-    if (index < 0) continue;
-    const QRect row = ToQRect(l.Row(i));
-    const bool selected = index == shownIndex_;
-    if (selected) {
-      QPainterPath bar;
-      bar.addRoundedRect(row.adjusted(0, u / 2, 0, -u / 2), u, u);
-      p.fillPath(bar, kAccent);
-      if (marqueeOverflow_ > 0) {
-        const int offset =
-            marqueeClock_.isValid() ? MarqueeOffset(marqueeOverflow_, marqueeClock_.elapsed(), 8 * u) : 0;
-        rowPainter_.PaintScrolling(p, row, index, offset, u);
-        continue;
-      }
+void FormArcade::PaintList(QPainter& p, const ArcadeLayout& l) {
+  // The list as drawn for this selection, then the selected title over its bar.
+  p.drawImage(ToQRect(l.listArea).topLeft(), frames_.Frame(shownIndex_, ListHeading(), l, Background()));
+  if (shownIndex_ >= 0 && shownIndex_ < static_cast<int>(texts_.size())) {
+    const QRect row = RowOf(shownIndex_);
+    if (marqueeOverflow_ > 0) {
+      const int offset =
+          marqueeClock_.isValid() ? MarqueeOffset(marqueeOverflow_, marqueeClock_.elapsed(), 8 * l.unit) : 0;
+      rowPainter_.PaintScrolling(p, row, shownIndex_, offset, l.unit);
+    } else {
+      p.drawImage(row.topLeft(), rowPainter_.Row(shownIndex_, true, l, devicePixelRatioF()));
     }
-    const QImage& text = rowPainter_.Row(index, selected, l, ratio);
-    p.setOpacity(selected ? 1.0 : std::max(0.35, 1.0 - 0.12 * std::abs(i - rows / 2)));
-    p.drawImage(row.topLeft(), text);
-    p.setOpacity(1.0);
   }
-  // The rows a move brings are drawn while nothing is pressed.
+  // The rows and frames a move brings are drawn while nothing is pressed.
   if (!preparing_) {
     preparing_ = true;
     QTimer::singleShot(0, this, &FormArcade::PrepareNeighbourRows);
@@ -636,7 +623,7 @@ void FormArcade::PrepareNeighbourRows() {
   for (int d : {-1, 1}) {
     if (shownIndex_ + d < 0 || shownIndex_ + d >= count) continue;
     rowPainter_.Row(shownIndex_ + d, true, l, ratio);
-    rowPainter_.Caption(shownIndex_ + d, l, ratio);
+    rowPainter_.Caption(shownIndex_ + d, l, Background());
   }
   rowPainter_.Keep(shownIndex_, reach);
   // Whether the selected title overflows its row.
@@ -644,6 +631,26 @@ void FormArcade::PrepareNeighbourRows() {
   if ((overflow > 0) != (marqueeOverflow_ > 0)) update(RowOf(shownIndex_));
   marqueeOverflow_ = overflow;
   if (overflow > 0 && !menu_.Open() && !message_.Shown()) tmrMarquee_->start();
+  // The frames for the next move the same way and a step back, one at a
+  // time so a press meanwhile is not kept waiting.
+  framesAhead_.clear();
+  for (int step : {lastStep_, lastStep_ > 0 ? -1 : 1}) {
+    const int next = MoveInList(count, shownIndex_, step, false);
+    if (next >= 0 && next != shownIndex_ && std::find(framesAhead_.begin(), framesAhead_.end(), next) == framesAhead_.end())
+      framesAhead_.push_back(next);
+  }
+  std::vector<int> kept = framesAhead_;
+  kept.push_back(shownIndex_);
+  frames_.Keep(kept);
+  QTimer::singleShot(0, this, &FormArcade::PrepareNextFrame);
+}
+
+void FormArcade::PrepareNextFrame() {
+  if (framesAhead_.empty() || !isVisible() || saver_->On()) return;
+  const int next = framesAhead_.front();
+  framesAhead_.erase(framesAhead_.begin());
+  if (next >= 0 && next < static_cast<int>(texts_.size())) frames_.Frame(next, ListHeading(), Layout(), Background());
+  if (!framesAhead_.empty()) QTimer::singleShot(0, this, &FormArcade::PrepareNextFrame);
 }
 
 }  // namespace vorn

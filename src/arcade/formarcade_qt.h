@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "arcade/arcade_host.h"
+#include "arcade/arcade_list_qt.h"
 #include "arcade/arcade_panels_qt.h"
 #include "arcade/arcade_rows_qt.h"
 #include "arcade/layout.h"
@@ -101,6 +102,8 @@ class FormArcade : public QWidget {
   void PaintBrowser(class QPainter& p, const QRegion& dirty);
   void PaintList(class QPainter& p, const ArcadeLayout& l);
   void PrepareNeighbourRows();
+  void PrepareNextFrame();
+  arcade::ListFrames::Heading ListHeading() const;
   // Input came: the idle clock starts again. True when it ended the
   // screensaver, which is all that input does.
   bool Wake();
@@ -117,6 +120,10 @@ class FormArcade : public QWidget {
   std::string emptyReason_;
   int shownIndex_ = -1;
   arcade::RowPainter rowPainter_;
+  arcade::ListFrames frames_;
+  // The selections whose list frames are drawn ahead, nearest first.
+  std::vector<int> framesAhead_;
+  int lastStep_ = 1;  // the last move's step: the next is likely the same
   arcade::PictureBox* picture_ = nullptr;
   arcade::Screensaver* saver_ = nullptr;
   arcade::MenuPanel menu_;

@@ -332,6 +332,26 @@ TEST(ArcadeWindow, AMoveRepaintsOnlyWhatChanged) {
   EXPECT_LT(painted.region.boundingRect().height(), a.form.height());
 }
 
+// The list is drawn ahead for the next moves: what changed since (a mark on
+// a row, the list itself) shows when the move comes, as a window drawing
+// afresh shows it.
+TEST(ArcadeWindow, AListDrawnAheadShowsWhatChangedSince) {
+  Arcade a;
+  a.Key(Qt::Key_Down);
+  QTest::qWait(200);  // the lists for games 1 and 3 are drawn now
+  a.host.favourites = {a.host.all[0], a.host.all[4]};
+  a.Key(Qt::Key_Down);
+  a.host.all[5] = "6 Bloody Roar 2";
+  a.Key(Qt::Key_Up);
+  a.Key(Qt::Key_Down);
+  Arcade fresh;
+  fresh.host.all = a.host.all;
+  fresh.host.favourites = a.host.favourites;
+  fresh.host.selected = a.host.selected;
+  fresh.form.Refresh();
+  EXPECT_EQ(a.form.grab().toImage(), fresh.form.grab().toImage());
+}
+
 TEST(ArcadeWindow, HeldMovesStopAtTheEndsAndAPressGoesRound) {
   Arcade a;
   const int last = static_cast<int>(a.host.all.size()) - 1;
