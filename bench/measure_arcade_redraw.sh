@@ -9,7 +9,7 @@
 set -euo pipefail
 build="$(cd "${1:?usage: $0 BUILD_DIR [PRESSES]}" && pwd)"
 presses="${2:-41}"
-budget_ms=16
+budget_ms=8
 here="$(cd "$(dirname "$0")/.." && pwd)"
 for tool in "$build/vornfe" "$build/bench/bench_keydamage"; do
   [ -x "$tool" ] || { echo "measure_arcade_redraw: $tool is not built" >&2; exit 1; }
