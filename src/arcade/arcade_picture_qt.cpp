@@ -139,7 +139,8 @@ void PictureBox::Compose() {
 }
 
 void PictureBox::OnSlideTick() {
-  if (slides_.size() < 2) return;
+  // The game's first picture shows before any slide replaces it.
+  if (slides_.size() < 2 || (loading_ && !slideRequested_)) return;
   slide_ = (slide_ + 1) % static_cast<int>(slides_.size());
   slideRequested_ = true;
   loader_->Request({Q(slides_[static_cast<std::size_t>(slide_)])}, ToQRect(Box()).size() * view_->devicePixelRatioF());
