@@ -63,7 +63,8 @@ void ListFrames::Draw(QPainter& p, int selected, const Heading& heading, const A
     // Why there is nothing to choose from, and where it was looked for.
     p.setFont(Font(4 * u));
     p.setPen(kText);
-    p.drawText(list.adjusted(2 * u, 4 * u, -2 * u, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, heading.emptyReason);
+    p.drawText(list.adjusted(2 * u, 4 * u, -2 * u, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               heading.emptyReason);
     return;
   }
   p.setFont(Font(3 * u));
@@ -88,7 +89,8 @@ void ListFrames::Draw(QPainter& p, int selected, const Heading& heading, const A
 
 void ListFrames::Keep(const std::vector<int>& selections) {
   for (auto it = frames_.begin(); it != frames_.end();)
-    it = std::find(selections.begin(), selections.end(), it.key()) == selections.end() ? frames_.erase(it) : std::next(it);
+    it = std::find(selections.begin(), selections.end(), it.key()) == selections.end() ? frames_.erase(it)
+                                                                                      : std::next(it);
 }
 
 }  // namespace vorn::arcade

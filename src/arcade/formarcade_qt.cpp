@@ -50,7 +50,10 @@ std::optional<PadAction> ActionForKey(int key) {
 }  // namespace
 
 FormArcade::FormArcade(ArcadeHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), host_(host), rowPainter_(host, texts_), frames_(rowPainter_, texts_) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      host_(host),
+      rowPainter_(host, texts_),
+      frames_(rowPainter_, texts_) {
   setObjectName(QStringLiteral("formArcade"));
   setWindowTitle(QStringLiteral("VornFE Arcade Mode"));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -636,8 +639,8 @@ void FormArcade::PrepareNeighbourRows() {
   framesAhead_.clear();
   for (int step : {lastStep_, lastStep_ > 0 ? -1 : 1}) {
     const int next = MoveInList(count, shownIndex_, step, false);
-    if (next >= 0 && next != shownIndex_ && std::find(framesAhead_.begin(), framesAhead_.end(), next) == framesAhead_.end())
-      framesAhead_.push_back(next);
+    const bool listed = std::find(framesAhead_.begin(), framesAhead_.end(), next) != framesAhead_.end();
+    if (next >= 0 && next != shownIndex_ && !listed) framesAhead_.push_back(next);
   }
   std::vector<int> kept = framesAhead_;
   kept.push_back(shownIndex_);
