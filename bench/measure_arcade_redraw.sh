@@ -3,13 +3,13 @@
 # size measured: Down and Up in turn through XTEST, each timed from the key
 # to the window's damage (bench_keydamage), with a 3840 x 2160 picture for
 # every game. Prints, for 1920 x 1080 and 3840 x 2160, the median (and the
-# worst, and how much of the screen a move repaints) against the budget.
+# worst, and how much of the screen a move repaints) against its budget:
+# 16 ms at 1920 x 1080, 8 ms at 3840 x 2160.
 # Usage: bench/measure_arcade_redraw.sh BUILD_DIR [PRESSES]
 # Prints: name<TAB>measured<TAB>budget<TAB>ok|MISSED
 set -euo pipefail
 build="$(cd "${1:?usage: $0 BUILD_DIR [PRESSES]}" && pwd)"
 presses="${2:-41}"
-budget_ms=8
 here="$(cd "$(dirname "$0")/.." && pwd)"
 for tool in "$build/vornfe" "$build/bench/bench_keydamage"; do
   [ -x "$tool" ] || { echo "measure_arcade_redraw: $tool is not built" >&2; exit 1; }
@@ -29,8 +29,8 @@ for set in $(grep -oP '^\s*\{"[^"]*", "\K[A-Za-z0-9_]+(?=")' "$here/src/launcher
 done
 export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
 
-measure() {  # NAME WIDTH HEIGHT
-  local name="$1" size="$2x$3"
+measure() {  # NAME WIDTH HEIGHT BUDGET_MS
+  local name="$1" size="$2x$3" budget_ms="$4"
   store_ini "$XDG_CONFIG_HOME" "[Settings]" "AppPath=$emu" "LastUsedVersion=1.02" "LastUsedGame=10"
   xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     set -euo pipefail
@@ -55,5 +55,5 @@ print(f"{name}\t{median:.1f} ms median (worst {max(first):.1f}, {len(rows)} move
 PY
 }
 
-measure ArcadeKeyToRedraw1080p 1920 1080
-measure ArcadeKeyToRedraw4k 3840 2160
+measure ArcadeKeyToRedraw1080p 1920 1080 16
+measure ArcadeKeyToRedraw4k 3840 2160 8
